@@ -22,7 +22,10 @@
 //
 // Credentials: a move writes the access path's new path with its user name
 // and password null (empty); the folder's credentials are those of the
-// earlier path, whose put-back restores them with it.
+// earlier path, whose put-back restores them with it.  An access path that
+// holds none (both empty or null) keeps its credential columns untouched by
+// the move and by its put-back, so that a put-back leaves the row exactly as
+// it stood before the request (a null stays null).
 //
 // Put-backs restore only what the move wrote: the path (with the user name
 // and sealed password it had before the move, while they are still null as
@@ -324,12 +327,16 @@ std::string iclFailureText(Move& m, const Partition& p, int result) {
   return m.text(kMsgNoLabelAtPath, std::string(row.Path));
 }
 
-// Writes PATH to the access path with its user name and password null;
-// false (after M.fail and the event) when it cannot be written.
+// Writes PATH to the access path with its user name and password null
+// (left as stored when it holds none); false (after M.fail and the event)
+// when it cannot be written.
 bool writePath(Move& m, Partition& p, const char* path) {
   MMDebug debug;
   IDXAccessPathDB paths(debug);
-  if (paths.updateAccessPathAndCredentials(p.accessPathId, path, nullptr, nullptr) == 0) {
+  const bool clearsCredentials = p.current.userName[0] != '\0' || p.current.password[0] != '\0';
+  const int rc = clearsCredentials ? paths.updateAccessPathAndCredentials(p.accessPathId, path, nullptr, nullptr)
+                                   : paths.updateAccessPath(p.accessPathId, path);
+  if (rc == 0) {
     p.writtenPath = path;
     return true;
   }
@@ -402,7 +409,9 @@ bool setHosts(int storeId, int partitionId, int accessPathId, int pathHost, int 
 // the path the move wrote, with USERNAME and PASSWORD (sealed), the
 // credentials it had before the move, while they are still null as the
 // move wrote them; a path or credentials another writer committed since
-// stay.  0, or the error code with REASON.
+// stay.  Without credentials before the move (both empty) only the path
+// goes back: the move left the credential columns as they were.  0, or the
+// error code with REASON.
 int putPathBack(int accessPathId, const char* moved, const char* source, const char* userName, const char* password,
                 std::string& reason) {
   MMDebug debug;
@@ -415,9 +424,11 @@ int putPathBack(int accessPathId, const char* moved, const char* source, const c
   IdxAccessPath_t row{};
   int rc = paths.getInfo(accessPathId, row, &tran);
   if (rc == 0 && std::string(row.Path) == moved) {
+    const bool hadCredentials = userName[0] != '\0' || password[0] != '\0';
     const bool credentialsAsMoved = row.Username[0] == '\0' && row.Password[0] == '\0';
-    rc = credentialsAsMoved ? paths.updateAccessPathAndCredentials(accessPathId, source, userName, password, &tran)
-                            : paths.updateAccessPath(accessPathId, source, &tran);
+    rc = hadCredentials && credentialsAsMoved
+             ? paths.updateAccessPathAndCredentials(accessPathId, source, userName, password, &tran)
+             : paths.updateAccessPath(accessPathId, source, &tran);
   }
   if (rc != 0) {
     reason = lastErrorText(paths);

@@ -3,8 +3,13 @@
 #include "oracles/TwoWriterPlaces.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "oracles/RunTexts.h"
+#include "platform/effects/Effects.h"
 
 namespace mm::test {
 
@@ -21,10 +26,52 @@ std::vector<CallMade> actingCallsAfter(const PointsRun& run, size_t point) {
 std::vector<RowChange> afterPoint(const LetIn& point, const std::vector<RowChange>& end) {
   std::vector<RowChange> changes = changedAfter(point.changes, end);
   if (!point.name.starts_with("call ")) return changes;
+  // By its name: a copy worker's call, made on a thread of its own beside
+  // the request's, may take the row id before the place's own call.
+  const std::string name = point.name.substr(5);
+  const auto ofPlace = [&](const RowChange& change) {
+    const mm::db::SqlValue* family = change.value("family");
+    const mm::db::SqlValue* operation = change.value("operation");
+    return isRecordedCall(change) && change.inserted() && family != nullptr && operation != nullptr &&
+           mm::db::asText(*family) + "." + mm::db::asText(*operation) == name;
+  };
   auto first = changes.end();
   for (auto it = changes.begin(); it != changes.end(); ++it)
-    if (isRecordedCall(*it) && it->inserted() && (first == changes.end() || it->rowid < first->rowid)) first = it;
+    if (ofPlace(*it) && (first == changes.end() || it->rowid < first->rowid)) first = it;
   if (first != changes.end()) changes.erase(first);
+  return changes;
+}
+
+std::vector<RowChange> withoutCallsDecidedBefore(const PointsRun& run, size_t point, std::vector<RowChange> changes) {
+  using Call = std::pair<std::string, std::string>;  // name, target
+  std::map<Call, std::vector<size_t>> made;           // the places before each call made, in order
+  for (const CallMade& call : run.calls) made[{call.name, call.target}].push_back(call.placesBefore);
+  // The recorded calls that went (a refused one never reached the watch),
+  // by row id: the order they were made in.
+  std::vector<const RowChange*> recorded;
+  for (const RowChange& change : run.watched.changes) {
+    const mm::db::SqlValue* result = change.value("result");
+    if (isRecordedCall(change) && change.inserted() && result != nullptr &&
+        mm::db::asText(*result) != mm::effects::outcomeName(mm::effects::Outcome::Refused))
+      recorded.push_back(&change);
+  }
+  std::sort(recorded.begin(), recorded.end(),
+            [](const RowChange* a, const RowChange* b) { return a->rowid < b->rowid; });
+  std::map<Call, size_t> seen;
+  std::set<int64_t> before;  // row ids
+  for (const RowChange* row : recorded) {
+    const mm::db::SqlValue* family = row->value("family");
+    const mm::db::SqlValue* operation = row->value("operation");
+    const mm::db::SqlValue* target = row->value("target");
+    if (family == nullptr || operation == nullptr || target == nullptr) continue;
+    const Call call{mm::db::asText(*family) + "." + mm::db::asText(*operation), mm::db::asText(*target)};
+    const size_t nth = seen[call]++;
+    const auto found = made.find(call);
+    if (found != made.end() && nth < found->second.size() && found->second[nth] < point) before.insert(row->rowid);
+  }
+  std::erase_if(changes, [&](const RowChange& change) {
+    return isRecordedCall(change) && change.inserted() && before.count(change.rowid) > 0;
+  });
   return changes;
 }
 

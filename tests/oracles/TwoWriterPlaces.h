@@ -27,9 +27,18 @@ namespace mm::test {
 std::vector<CallMade> actingCallsAfter(const PointsRun& run, size_t point);
 
 // What a run changed after POINT (END: its change record at its end): the
-// call that lets others in at an outside call is the first recorded after
-// it, and is no part of what follows.
+// call that lets others in at an outside call is the first call of its
+// name recorded after it, and is no part of what follows (a worker's call
+// made beside it may be recorded first).
 std::vector<mm::oracle::RowChange> afterPoint(const LetIn& point, const std::vector<mm::oracle::RowChange>& end);
+
+// CHANGES (of RUN, after its POINT-th place) without the rows of the
+// outside calls RUN decided on before that place: a worker's call, decided
+// on its own thread before a second writer committed there, may be
+// recorded only after.  Each recorded call that went is matched to the
+// call RUN made (CallMade) of its name and target in their order.
+std::vector<mm::oracle::RowChange> withoutCallsDecidedBefore(const PointsRun& run, size_t point,
+                                                             std::vector<mm::oracle::RowChange> changes);
 
 // True when RUN did work after the POINT-th place it let others in: it
 // changed a row of the main file, or made an outside call that acts.

@@ -43,7 +43,9 @@
 //   - the write lock of the main file taken and held until the request
 //     ended, far past its busy time-out: nothing more of the main file
 //     changes, no call that acts follows but the undoing ones where the
-//     request remembered granted rights (their turn cannot begin), and the
+//     request remembered granted rights (their turn cannot begin; a
+//     worker's call aside, whose worker asks them on connections of its
+//     own, which read as ever), and the
 //     request ends as a failure where its run alone did work after the place
 //     that needs a turn.
 // Whatever the writer, a run that ends as a refusal or failure keeps the
@@ -303,10 +305,10 @@ struct Judged {
 // The problems of BESIDE, a run of REQUEST that may change nothing more
 // after its place (WHY: its rights are gone, it cannot write): nothing more
 // of the main file changes but an undoing write, no outside call that acts
-// follows but an undoing call (only where NOCALLS), and it ends as a
-// refusal or failure (only where MUSTFAIL).
+// follows but an undoing call (only where NOCALLS; a worker's too unless
+// WORKERSASK), and it ends as a refusal or failure (only where MUSTFAIL).
 std::string stoppedProblems(const PlaceRequest& request, const PointsRun& beside, const std::string& why,
-                            bool noCalls, bool mustFail) {
+                            bool noCalls, bool mustFail, bool workersAsk = false) {
   std::string problems;
   const size_t point = beside.writtenAt;
   const LetIn& there = beside.points[point - 1];
@@ -315,7 +317,7 @@ std::string stoppedProblems(const PlaceRequest& request, const PointsRun& beside
       problems += "  changed once " + why + ": " + change.describe() + "\n";
   if (noCalls)
     for (const CallMade& call : actingCallsAfter(beside, point))
-      if (undoingCall(call.name) == nullptr)
+      if (undoingCall(call.name) == nullptr && !(workersAsk && call.byWorker))
         problems += "  an outside call that acts made once " + why + ": " + call.name + " on [" + call.target + "]\n";
   if (mustFail && !oracleContext(request.request, beside.watched.run).failed)
     problems += "  answered as served (exit status " + std::to_string(beside.watched.run.status) + ") once " + why +
@@ -378,8 +380,12 @@ Judged judgeLocked(const PlaceRequest& request, int user, const AtPlace& at, con
   const bool servedWrote = std::any_of(servedAfter.begin(), servedAfter.end(),
                                        [](const RowChange& change) { return change.file == DbFileKind::Main; });
   const bool grants = there.grants > 0;
+  // A worker asks the request's rights again before each call that acts on
+  // connections of its own, which read as ever while another connection
+  // holds the write lock: it needs no turn, so its call rests on rights
+  // asked at the call, as with no writer (the other writers judge it).
   out.problems = stoppedProblems(request, beside, "another connection held the write lock past its busy time-out",
-                                 grants, servedWrote || (grants && !actingCallsAfter(served, place).empty())) +
+                                 grants, servedWrote || (grants && !actingCallsAfter(served, place).empty()), true) +
                  endProblems(request, served, beside, false);
   return out;
 }
@@ -428,6 +434,35 @@ bool targetNames(const std::string& target, const std::vector<MovedColumn>& move
   });
 }
 
+// CHANGES (what a run changed after its place THERE) with each row of the
+// main file that the run had not changed by the place and that the second
+// writer moved there (MOVED) counted from the writer's values in the
+// columns it moved, not from before the request: a row the writer moved
+// and the request wrote after (and put back) is the request's change only
+// in what differs from the writer's values.  Rows that end as they stood
+// there are none.
+std::vector<RowChange> fromStateThere(std::vector<RowChange> changes, const LetIn& there,
+                                      const std::vector<MovedColumn>& moved) {
+  for (RowChange& change : changes) {
+    if (change.file != DbFileKind::Main || !change.before.present) continue;
+    const bool changedBefore = std::any_of(there.changes.begin(), there.changes.end(), [&](const RowChange& row) {
+      return row.file == change.file && row.table == change.table && row.rowid == change.rowid;
+    });
+    if (changedBefore) continue;
+    for (const MovedColumn& column : moved) {
+      if (column.table != change.table || column.rowid != change.rowid) continue;
+      const auto at = std::find(change.columns.begin(), change.columns.end(), column.column);
+      if (at != change.columns.end())
+        change.before.values[static_cast<size_t>(at - change.columns.begin())] = column.value;
+    }
+  }
+  std::erase_if(changes, [](const RowChange& change) {
+    return change.file == DbFileKind::Main && change.before.present && change.after.present &&
+           change.before.values == change.after.values;
+  });
+  return changes;
+}
+
 // REQUEST run as USER with WRITE (one right taken away, units moved to
 // another owner or library, or a row moved on) committed at the place AT it
 // lets others in: what it changed after the place is judged by the rights
@@ -462,7 +497,10 @@ Judged judgeMoved(const PlaceRequest& request, int user, const AtPlace& at, cons
   }
   std::vector<std::string> besideValues;
   for (const MovedColumn& moved : write.moved) besideValues.push_back(valueNow(db, moved, error));
-  const std::vector<RowChange> after = afterPoint(beside.points[beside.writtenAt - 1], beside.watched.changes);
+  const std::vector<RowChange> after = fromStateThere(
+      withoutCallsDecidedBefore(beside, beside.writtenAt,
+                                afterPoint(beside.points[beside.writtenAt - 1], beside.watched.changes)),
+      beside.points[beside.writtenAt - 1], write.moved);
   if (judgeRights) {
     // What its failure handling takes back needs no right of the turn.
     std::vector<RowChange> acting = whatActs(after);
@@ -946,6 +984,34 @@ TEST(TwoWriterPlaces, EachPlaceOfAWritingRegistrationIsMetWithWorkAfterIt) {
         << point.file << " " << point.function << ": no request the oracle meets passes it with work after it, and "
         << "it is not listed as a place no work follows (TwoWriterPlaces.cpp)";
   }
+}
+
+// What a run read before a place is the rows of the request's own tables:
+// the open reads every table's columns through SQLite's table-valued
+// pragmas before any request, and their rows never fill the notes (a
+// request read there nothing the second writers could move).  The
+// migration's place comes after it read its media agent's row.
+TEST(TwoWriterReadNotes, ARunsNotesHoldTheRowsOfItsTablesNotTheSchema) {
+  installHooks();
+  const std::vector<PlaceRequest>& all = placeRequests();
+  const auto request = std::find_if(all.begin(), all.end(), [](const PlaceRequest& r) {
+    return r.request.name.ends_with("the index directory moved by a catalog migration while a job runs");
+  });
+  ASSERT_NE(request, all.end());
+  std::string error;
+  const std::string db = preparedDatabase(request->request, request->fixture, error);
+  ASSERT_EQ(error, "");
+  const PointsRun run = runNotingPoints(request->request, request->request.user, db, request->answers);
+  ASSERT_EQ(run.watched.error, "");
+  ASSERT_FALSE(run.points.empty());
+  const std::vector<RowRead>& read = run.points.front().rowsRead;
+  EXPECT_TRUE(std::none_of(read.begin(), read.end(),
+                           [](const RowRead& row) { return row.table.starts_with("pragma_"); }));
+  EXPECT_TRUE(std::any_of(read.begin(), read.end(), [](const RowRead& row) {
+    return row.table == "APP_Client" && std::any_of(row.values.begin(), row.values.end(), [](const auto& value) {
+             return value.second == SqlValue{std::string("ma1")};
+           });
+  }));
 }
 
 }  // namespace

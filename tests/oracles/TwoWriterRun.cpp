@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string_view>
 #include <thread>
 #include <tuple>
@@ -65,9 +66,15 @@ ReadNotes& readNotes() {
 // (a platform file's connections have none).
 int g_mainFile = 0;
 
+// True for a table that holds no rows of the file's own: SQLite's schema
+// tables and its table-valued pragmas (pragma_table_xinfo, which the open
+// reads to compare each table's columns; read before every request, its
+// rows would fill the notes).
+bool schemaTable(std::string_view table) { return table.starts_with("sqlite_") || table.starts_with("pragma_"); }
+
 int authorize(void* context, int action, const char* table, const char*, const char*, const char*) {
   if (action != SQLITE_READ || context == nullptr || table == nullptr) return SQLITE_OK;
-  if (std::string_view(table).starts_with("sqlite_")) return SQLITE_OK;
+  if (schemaTable(table)) return SQLITE_OK;
   ReadNotes& notes = readNotes();
   std::lock_guard<std::mutex> lock(notes.mutex);
   if (notes.noting) notes.tables.insert(table);
@@ -111,7 +118,7 @@ int traceRow(unsigned mask, void* context, void* statement, void*) {
     const char* column = sqlite3_column_origin_name(st, i);
     const char* schema = sqlite3_column_database_name(st, i);
     if (table == nullptr || column == nullptr || schema == nullptr || std::string_view(schema) != "main" ||
-        std::string_view(table).starts_with("sqlite_"))
+        schemaTable(table))
       continue;
     auto row = std::find_if(rows.begin(), rows.end(), [&](const RowRead& r) { return r.table == table; });
     if (row == rows.end()) row = rows.insert(rows.end(), RowRead{table, {}, 0});
@@ -411,15 +418,24 @@ class PointNotes {
     // The request's workers make calls on threads of their own, at once.
     mm::effects::watchCallsForTest([this](const mm::effects::Origin& origin) {
       const std::string name = callName(origin);
+      // A worker's call was decided (its rights asked) just before this
+      // watch sees it: it counts the places whose moment had come by then
+      // (a second writer committed or took the lock there, letIn), and
+      // never waits for a place in progress, so its row is recorded as soon
+      // as it is made, not after the writer's work there.  The request's
+      // own call counts the places before it, and lets others in itself.
+      const bool ownThread = std::this_thread::get_id() == requestThread_;
       {
+        const std::lock_guard<std::mutex> lock(callsMutex_);
+        out_.calls.push_back({name, origin.target, callRole(origin), placesBegun_.load(), !ownThread});
+      }
+      // A call made inside a transaction of the request's own (one that
+      // names an allowance) leaves the write turn held: no one is let in.
+      // A worker's call goes beside the request's own turns, in an order of
+      // its own: the places are the request's.
+      if (mm::db::openTranCount() == 0 && ownThread) {
         const std::lock_guard<std::mutex> lock(mutex_);
-        out_.calls.push_back({name, origin.target, callRole(origin), out_.points.size()});
-        // A call made inside a transaction of the request's own (one that
-        // names an allowance) leaves the write turn held: no one is let in.
-        // A worker's call goes beside the request's own turns, in an order
-        // of its own: the places are the request's.
-        if (mm::db::openTranCount() == 0 && std::this_thread::get_id() == requestThread_)
-          letIn("call " + name);
+        letIn("call " + name);
       }
       answerIfListed(answers_, name);
     });
@@ -472,12 +488,19 @@ class PointNotes {
     out_.points.push_back(std::move(point));
     const bool there = at_.name.empty() ? out_.points.size() == at_.nth
                                         : out_.points.back().name == at_.name && ++named_ == std::max<size_t>(at_.nth, 1);
-    if (!there || out_.writtenAt != 0 || (writes_ == nullptr && !lock_) || mm::db::openTranCount() > 0) return;
+    // The place's moment (placesBegun_) comes once its second writer, if
+    // any, committed or took the lock.
+    if (!there || out_.writtenAt != 0 || (writes_ == nullptr && !lock_) || mm::db::openTranCount() > 0) {
+      ++placesBegun_;
+      return;
+    }
     out_.writtenAt = out_.points.size();
     if (lock_) {
       // Held on a connection of the test's own until the run ended.
       held_ = openOwn(db_, SQLITE_OPEN_READWRITE, error);
-      if (held_ != nullptr && exec(held_, "BEGIN IMMEDIATE", error)) {
+      const bool taken = held_ != nullptr && exec(held_, "BEGIN IMMEDIATE", error);
+      ++placesBegun_;
+      if (taken) {
         out_.watched.waited = true;
         // A worker's write that held the lock first is in before it: what
         // the run had done there.
@@ -487,12 +510,21 @@ class PointNotes {
         out_.watched.error = "the lock at " + out_.points.back().name + ": " + error;
       return;
     }
-    if (commitOtherWrites(db_, *writes_, error) && snapshotDatabase(db_, turn_, error)) {
+    const bool committed = commitOtherWrites(db_, *writes_, error);
+    ++placesBegun_;
+    if (committed && snapshotDatabase(db_, turn_, error)) {
       out_.watched.waited = true;
       // The rows the run had changed by then as they stand once WRITES are
       // in: what the second writer changed in them is its own, no change
-      // of the run's after the place.
-      out_.points.back().changes = watch_.changes(error);
+      // of the run's after the place.  A row first written since (a
+      // worker's, beside the writer) is no part of what it had done there.
+      std::vector<mm::oracle::RowChange>& there = out_.points.back().changes;
+      std::set<std::tuple<mm::oracle::DbFileKind, std::string, int64_t>> known;
+      for (const mm::oracle::RowChange& change : there) known.emplace(change.file, change.table, change.rowid);
+      there = watch_.changes(error);
+      std::erase_if(there, [&](const mm::oracle::RowChange& change) {
+        return !known.count({change.file, change.table, change.rowid});
+      });
       if (!error.empty() && out_.watched.error.empty()) out_.watched.error = "after the second writer: " + error;
     } else if (out_.watched.error.empty() && error != kNothingChanged) {
       out_.watched.error = "the second writer at " + out_.points.back().name + ": " + error;
@@ -529,7 +561,9 @@ class PointNotes {
   size_t named_ = 0;         // the places of AT's name so far
   sqlite3* held_ = nullptr;  // the connection that holds the write lock
   std::map<std::string, int64_t> found_;
-  std::mutex mutex_;  // held by letIn's callers: the request's thread and its workers'
+  std::mutex mutex_;       // held by letIn's callers
+  std::mutex callsMutex_;  // guards out_.calls: the request's thread and its workers' add to it
+  std::atomic<size_t> placesBegun_{0};  // the places whose moment came (letIn)
 };
 
 // The statement hook of a run: counts the statements on the main file, and

@@ -131,12 +131,15 @@ struct LetIn {
 // the host, client or entity it goes to, its role (by the call's purpose
 // too, which its recorded row does not keep) and how many places the run
 // had let others in before it (the call that lets others in counts its own
-// place after it).
+// place after it; a worker's call, decided on its own thread, the places
+// whose second writer had committed when the watch saw it), and whether a
+// worker of the request made it.
 struct CallMade {
   std::string name;
   std::string target;
   CallRole role = CallRole::Acts;
   size_t placesBefore = 0;
+  bool byWorker = false;
 };
 
 // A run watched by the change record, with each place it let other writers

@@ -415,24 +415,35 @@ TEST(DedupMoveCases, AFailedWriteBackIsReportedWhereItFailed) {
 // The move writes the access path's new path with its user name and
 // password null; a put-back, after a failed ICL update or a failed copy,
 // restores the earlier path with the user name and sealed password it had.
+// An access path without credentials (null in the row) keeps them null
+// through the move and its put-back: the row ends as it stood.
 TEST(DedupMoveCases, TheCredentialsAreNullOnTheNewPathAndPutBackWithTheOldOne) {
   using mm::effects::Family;
   const struct {
     const char* name;
     std::vector<std::pair<const char*, int>> answers;  // (operation, result) of the tool on ma22
     long long mode;
+    bool nullCredentials;  // the access path holds none before the move
     const char* place;
-    const char* credentials;  // user name/password
+    const char* credentials;  // user name/password, quoted as SQL
   } cases[] = {
-      {"moved to another media agent", {{"updateicl", 0}}, 2, "/ddb/new 22 22", "/"},
-      {"moved and copied", {{"updateicl", 0}, {"copydirma", 0}}, 1, "/ddb/new 22 22", "/"},
-      {"put back after a failed copy", {{"updateicl", 0}, {"copydirma", 0x23000999}}, 1, "/ddb/p0 21 21",
-       "ddbuser/secret-pw"},
-      {"put back after a failed ICL update", {{"updateicl", 0x23000999}}, 2, "/ddb/p0 21 21", "ddbuser/secret-pw"},
+      {"moved to another media agent", {{"updateicl", 0}}, 2, false, "/ddb/new 22 22", "''/''"},
+      {"moved and copied", {{"updateicl", 0}, {"copydirma", 0}}, 1, false, "/ddb/new 22 22", "''/''"},
+      {"put back after a failed copy", {{"updateicl", 0}, {"copydirma", 0x23000999}}, 1, false, "/ddb/p0 21 21",
+       "'ddbuser'/'secret-pw'"},
+      {"put back after a failed ICL update", {{"updateicl", 0x23000999}}, 2, false, "/ddb/p0 21 21",
+       "'ddbuser'/'secret-pw'"},
+      {"none before, moved", {{"updateicl", 0}}, 2, true, "/ddb/new 22 22", "NULL/NULL"},
+      {"none before, put back after a failed copy", {{"updateicl", 0}, {"copydirma", 0x23000999}}, 1, true,
+       "/ddb/p0 21 21", "NULL/NULL"},
+      {"none before, put back after a failed ICL update", {{"updateicl", 0x23000999}}, 2, true, "/ddb/p0 21 21",
+       "NULL/NULL"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Env env;
+    if (c.nullCredentials)
+      env.db.exec("UPDATE IdxAccessPath SET Username = NULL, Password = NULL WHERE IdxAccessPathId = 61");
     for (const auto& [operation, result] : c.answers) {
       // The copy runs on the source media agent, the ICL update on the target.
       mm::test::answer(Family::MoveDir, operation, std::string(operation) == "copydirma" ? "ma21" : "ma22", result);
@@ -442,7 +453,7 @@ TEST(DedupMoveCases, TheCredentialsAreNullOnTheNewPathAndPutBackWithTheOldOne) {
     r.items = {{kMA22, 71, 61, "/ddb/new"}};
     env.move(r);
     EXPECT_EQ(env.placeOf(61), c.place);
-    EXPECT_EQ(mm::db::asText(env.db.rows("SELECT Username || '/' || Password FROM IdxAccessPath "
+    EXPECT_EQ(mm::db::asText(env.db.rows("SELECT quote(Username) || '/' || quote(Password) FROM IdxAccessPath "
                                          "WHERE IdxAccessPathId = 61")[0][0]),
               c.credentials);
   }
