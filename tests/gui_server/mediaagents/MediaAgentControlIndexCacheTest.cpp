@@ -580,6 +580,12 @@ std::vector<WriterCase> writerCases() {
        stoppedBecause("The index cache location of MediaAgent [ma1] was changed by another request meanwhile: the "
                       "move was decided from [/new], [/other-writer] is stored now."),
        {}, {"MoveDir getcacheid ma1", "MoveDir cancopy ma1", "MoveDir updateicl ma1"}, path("/other-writer")},
+      {"older media agent, the location moved at the copy: stopped after it, the reply naming no location", olderCopy,
+       4, {"UPDATE IdxAccessPath SET Path = '/other-writer' WHERE IdxAccessPathId = 1"},
+       stoppedBecause("The index cache location of MediaAgent [ma1] was changed by another request meanwhile: the "
+                      "move was decided from [/new], [/other-writer] is stored now."),
+       {}, {"MoveDir getcacheid ma1", "MoveDir cancopy ma1", "MoveDir updateicl ma1", "MoveDir safecopy ma1"},
+       path("/other-writer")},
       {"older media agent, another setting written at the ICL update: the copy made", olderCopy, 3,
        {"UPDATE IdxCache SET AgeingDiskSpacePercent = 40 WHERE IdxCacheId = 1"},
        "15 6 The index cache directory was copied from [/idx] to [/new] on MediaAgent [ma1].", {},
