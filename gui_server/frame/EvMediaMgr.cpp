@@ -212,28 +212,24 @@ bool EvMediaMgr::sendOperationResponse(long long sequenceNumber, CZuSocket conne
   const uint32_t operation = static_cast<uint32_t>(operationId);
   reply->add(kOperationElement, &operation, 4);
 
-  uint32_t code = static_cast<uint32_t>(status);
-  bool withText = false;
-  switch (status) {
-    case 0:
-      withText = true;
-      break;
-    case 1:
-    case 15:
-      code = 1;
-      break;
-    case 2: case 3: case 5: case 6: case 8: case 9: case 10: case 11: case 12:
-      withText = true;
-      break;
-    default:
-      break;
-  }
+  // Statuses 1 and 15 both report success.
+  const uint32_t code = status == 15 ? 1 : static_cast<uint32_t>(status);
+  const bool withText = operationStatusCarriesText(status);
   std::memset(buffer, 0, sizeof buffer);
   std::memcpy(buffer, &code, 4);
   const size_t n = withText ? cutText(text, kMaxStatusText) : 0;
   if (n) std::memcpy(buffer + 4, text, n);
   // code, text, its NUL and three zero bytes
   return reply->send(kStatusElement, buffer, 4 + n + 4);
+}
+
+bool EvMediaMgr::operationStatusCarriesText(unsigned long status) {
+  switch (status) {
+    case 0: case 2: case 3: case 5: case 6: case 8: case 9: case 10: case 11: case 12:
+      return true;
+    default:
+      return false;
+  }
 }
 
 bool EvMediaMgr::sendOperationResult(long long sequenceNumber, CZuSocket connection, unsigned long operationId,

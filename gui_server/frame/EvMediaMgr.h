@@ -124,6 +124,10 @@ class EvMediaMgr : public EvReturnData {
   static bool sendOperationResponse(long long sequenceNumber, CZuSocket connection, unsigned long operationId,
                                     unsigned long status, const char* text, int extraValue = 0,
                                     unsigned long extraElementType = 0, unsigned long extraElementValue = 0);
+  // Whether the status element of an operation reply of STATUS carries its
+  // text (0, 2, 3, 5, 6 and 8 to 12 do; 1, 15 and the others send the status
+  // alone).
+  static bool operationStatusCarriesText(unsigned long status);
   // The operation reply whose status element carries RESULT itself with an
   // empty text (a new object's id, which the status table above would
   // change).  True when the reply was sent.

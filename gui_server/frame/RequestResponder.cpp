@@ -102,8 +102,12 @@ bool Responder::answerOperation(unsigned long code, unsigned long status, const 
 
 bool Responder::answerOperationFailure(unsigned long code, unsigned long status, const std::string& text) {
   markFailure();
-  return EvMediaMgr::sendOperationResponse(identity_.sequence, identity_.connection, code, status,
-                                           failureWording(text).c_str(), 0, 0, 0);
+  const std::string said = failureWording(text);
+  // A stop is always told: a status whose reply drops its text gives way to
+  // the failure status, whose reply carries it.
+  const unsigned long sent = said != text && !EvMediaMgr::operationStatusCarriesText(status) ? 0 : status;
+  return EvMediaMgr::sendOperationResponse(identity_.sequence, identity_.connection, code, sent, said.c_str(), 0, 0,
+                                           0);
 }
 
 bool Responder::answerNewId(unsigned long code, int id) {

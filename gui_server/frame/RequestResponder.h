@@ -92,8 +92,10 @@ class Responder {
                        unsigned long extraElementType = 0, unsigned long extraElementValue = 0);
   // The operation reply of operation CODE with STATUS, a status other than
   // 0 that the request names a refusal or failure (14: the policy's jobs
-  // run, say), and TEXT: marked as a failure whatever the number.  True
-  // when it was sent.
+  // run, say), and TEXT: marked as a failure whatever the number.  Once the
+  // request was stopped (failureWording), a STATUS whose reply carries no
+  // text (EvMediaMgr::operationStatusCarriesText) is answered as status 0
+  // with the stop, so the stop is never dropped.  True when it was sent.
   bool answerOperationFailure(unsigned long code, unsigned long status, const std::string& text);
   // The failure reply (status 0) of operation CODE whose TEXT itself says
   // what the request did before it stopped and why (the media a command

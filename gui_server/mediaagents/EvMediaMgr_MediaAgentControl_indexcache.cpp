@@ -865,8 +865,8 @@ Step Request::tellOlderMediaAgent() {
       m_responder.log().error("Movedir returned an error exit code: %s", reason.c_str());
       return answer(s.operationCode, kNotValidated, reason);
     }
-    // The copy let other writers in too: what follows, and the reply that
-    // names the new location, go on only with the configuration as stored.
+    // The copy let other writers in too: the reply names the location
+    // stored, so one moved meanwhile stops the request, saying so.
     if (configurationAsStored() == Step::End) return Step::End;
     s.indexDirectoryCopied = true;
     s.previousIndexCachePath = previous;

@@ -69,6 +69,11 @@ const std::vector<KeptAfterFailure>& rows() {
       // (updateicl); the copy of the indices fails.
       {"onMsgMediaAgentControl", "call MoveDir.updateicl",
        {"The directory tool could not be run on the MediaAgent.", kDatabase, "no reply was sent"}},
+      // The copy of the indices itself (safecopy) fails or is not run, or
+      // the location cannot be read again after it: the path change stored
+      // and told of at updateicl stays.
+      {"onMsgMediaAgentControl", "call MoveDir.safecopy",
+       {"The directory tool could not be run on the MediaAgent.", kDatabase}},
       // The registry keys saved and audited are committed by their push;
       // a later step fails.
       {"onMsgMediaAgentControl", "call RegistryPush.pushRegistryKeysToClient",

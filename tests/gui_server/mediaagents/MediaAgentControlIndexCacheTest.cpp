@@ -559,6 +559,25 @@ void olderCopy(TestDb& db) {
   for (const char* step : {"cancopy", "updateicl", "safecopy"}) answer(Family::MoveDir, step, 0);
 }
 
+// The operator also manages every export location, a right the media
+// agent control request never asks.
+void grantExportLocations(TestDb& db) {
+  db.insert("SecEntityRights", {{"PrincipalType", mm::security::kPrincipalUser},
+                                {"PrincipalId", kOperator},
+                                {"RightId", mm::security::kRightManage},
+                                {"EntityCode", mm::security::kEntityExportLocation},
+                                {"EntityId", 0},
+                                {"DomainId", int64_t{mm::security::kLocalDomionId}}});
+}
+// The path change to /new, then network retry settings.
+const std::vector<Element> kPathAndRetry = {path("/new"), {15915, words({1, 5, 3})}, kSet};
+// The operator manages media agent 1 through his group 1 alone.
+void managedThroughGroup(TestDb& db) {
+  db.exec("UPDATE SecEntityRights SET PrincipalType = 2 WHERE PrincipalType = 1 AND PrincipalId = 1");
+  db.insert("SecUserGroups", {{"GroupId", 1}, {"GroupName", std::string("operators")}});
+  db.insert("SecGroupMembers", {{"GroupId", 1}, {"UserId", kOperator}});
+}
+
 std::vector<WriterCase> writerCases() {
   const auto path = [](const char* expected) {
     return [expected](TestDb& db) {
@@ -571,6 +590,31 @@ std::vector<WriterCase> writerCases() {
     mm::test::answer(Family::RemoteService, "ResetNonresumableFlagAndWakeup", "", 0);
   };
   return {
+      {"older media agent, an export location right it does not use taken away at the target check: the copy made",
+       [](TestDb& db) {
+         olderCopy(db);
+         grantExportLocations(db);
+       },
+       1, {"DELETE FROM SecEntityRights WHERE EntityCode = 2051"},
+       "15 6 The index cache directory was copied from [/idx] to [/new] on MediaAgent [ma1].", {},
+       {"MoveDir getcacheid ma1", "MoveDir cancopy ma1", "MoveDir updateicl ma1", "MoveDir safecopy ma1"},
+       path("/new")},
+      {"older media agent, the group membership that gives its right taken away at the copy: stopped before the "
+       "network retry, the stop told in a status that carries it",
+       [](TestDb& db) {
+         olderCopy(db);
+         managedThroughGroup(db);
+       },
+       4, {"DELETE FROM SecGroupMembers WHERE UserId = 1"},
+       stoppedBecause("User [1] does not have the right to manage MediaAgent [1]."), {},
+       {"MoveDir getcacheid ma1", "MoveDir cancopy ma1", "MoveDir updateicl ma1", "MoveDir safecopy ma1"},
+       [](TestDb& db) {
+         // The path change the tool was told of stays; the retry settings
+         // after the stop are not stored.
+         EXPECT_EQ(text(db, "SELECT Path FROM IdxAccessPath WHERE IdxAccessPathId = 1"), "/new");
+         EXPECT_EQ(db.count("ClientProperty", "ClientId = 1 AND Name LIKE 'NetworkErrorRetry%'"), 0);
+       },
+       kPathAndRetry},
       {"older media agent, the configuration moved at the target check: stopped before the database changes",
        olderCopy, 1, {"UPDATE IdxAccessPath SET Path = '/elsewhere' WHERE IdxAccessPathId = 1"},
        stoppedBecause("The index configuration of MediaAgent [1] was changed by another request meanwhile."), {},
@@ -580,8 +624,8 @@ std::vector<WriterCase> writerCases() {
        stoppedBecause("The index cache location of MediaAgent [ma1] was changed by another request meanwhile: the "
                       "move was decided from [/new], [/other-writer] is stored now."),
        {}, {"MoveDir getcacheid ma1", "MoveDir cancopy ma1", "MoveDir updateicl ma1"}, path("/other-writer")},
-      {"older media agent, the location moved at the copy: stopped after it, the reply naming no location", olderCopy,
-       4, {"UPDATE IdxAccessPath SET Path = '/other-writer' WHERE IdxAccessPathId = 1"},
+      {"older media agent, the location moved during the copy: stopped, no reply naming the copy's location",
+       olderCopy, 4, {"UPDATE IdxAccessPath SET Path = '/other-writer' WHERE IdxAccessPathId = 1"},
        stoppedBecause("The index cache location of MediaAgent [ma1] was changed by another request meanwhile: the "
                       "move was decided from [/new], [/other-writer] is stored now."),
        {}, {"MoveDir getcacheid ma1", "MoveDir cancopy ma1", "MoveDir updateicl ma1", "MoveDir safecopy ma1"},
