@@ -203,6 +203,10 @@ std::vector<PointWrite> ownerMoves(const std::string& db, const std::vector<RowR
     if (row.rowid != 0 && row.table == "MMLibraryController" && moved.insert({row.table, row.rowid}).second)
       controllers.writes.push_back(
           {"DELETE FROM MMLibraryController WHERE rowid = :rowid", {{":rowid", SqlValue{row.rowid}}}});
+  // A table it read by a question of its own (which gives no row): every
+  // controller taken away.
+  if (controllers.writes.empty() && tables.count("MMLibraryController"))
+    controllers.writes.push_back({"DELETE FROM MMLibraryController", {}});
   if (!controllers.writes.empty()) out.push_back(std::move(controllers));
   // The media agent rule turned off, where it is on and was read.
   if (tables.count("MMLibraryController") && tables.count("MMConfigs")) {

@@ -804,6 +804,14 @@ constexpr const char* kMoveWithSuspension =
     "<MediaManager_CanDDBMoveRunReq storeId=\"800\" subStoreId=\"8001\" sourceMAClientId=\"1\" targetMAClientId=\"2\" "
     "sourcePath=\"/srv/ddb/moving\" targetPath=\"/srv/ddb/moved\" flags=\"3\"/>";
 
+// The same move with no job running, the engine stop answered: the move
+// reads the partition before its being-moved mark is kept and the engine
+// is stopped, which let other writers in, and moves it in the turn after.
+const Fixture kEngineStops{
+    {},
+    {sqlWrite("INSERT INTO PlatformAnswers (family, operation, target, code, output) VALUES "
+              "('DedupEngine', 'StopBySubStoreId', '800', 0, '')")}};
+
 // The access path move of partition 6901 of store 690 (Gold) to another
 // folder on ma1 with its data copied (mode 1), by user 6801 (the
 // deduplication right on Gold, manages ma1): the directory move tool
@@ -836,6 +844,16 @@ const PlaceRow kPlaceRows[] = {
      kJobToSuspend,
      "call RemoteService.stop",
      {"UPDATE JMJobInfo SET state = 5 WHERE jobId = 77"},
+     false,
+     {{"IdxAccessPath", "IdxAccessPathId = 800", "Path", SqlValue{std::string("/srv/ddb/moving")},
+       SqlValue{std::string("/srv/ddb/elsewhere")}}}},
+    {"a configuration-only move whose access path another writer moves once its being-moved mark is kept",
+     36,
+     {"onMsgGetDDBMovePrerequisiteChecks", kRequestFileMark},
+     kMoveWithSuspension,
+     kEngineStops,
+     "point MoveMark::set",
+     {},
      false,
      {{"IdxAccessPath", "IdxAccessPathId = 800", "Path", SqlValue{std::string("/srv/ddb/moving")},
        SqlValue{std::string("/srv/ddb/elsewhere")}}}},
