@@ -32,8 +32,8 @@ struct OwnRequest {
 // The oracle's own requests: requests of several operations, each passing a
 // place of an earlier operation with a later one after it, and requests
 // whose rights come ways the corpus does not take (a policy, a store's
-// copy, the media agent rule) or whose outside world the corpus database
-// does not answer.  They stay out of the seed corpus while the
+// copy, the media agent rule, the sight of a storage policy) or whose
+// outside world the corpus database does not answer.  They stay out of the seed corpus while the
 // whole-or-nothing oracle reports what their later operation's failure
 // answers (the reply does not say what the earlier operation kept, or
 // carries a statement's text).
@@ -61,6 +61,20 @@ const OwnRequest kOwnRequests[] = {
       "0000000000000000000000000000000000000000000000000000000000000000",
       "4106=i:2", "4001=i:1", "8462=is:5803:Copied", "4001=i:115"},
      "", {}, {}},
+    // A policy linked to copy 7 of storage policy 6, which its user sees
+    // through one right of its own there, then a clone of it: the clone
+    // links the copy again on that sight alone.
+    {"media movement policy control: a policy linked to a copy made, then a clone of it", 11, 0,
+     {"onMsgTmPolicyControl", "8462=is:0:Linked", "8464=x:010000001100000054617065206f6e6500",
+      "8465=x:000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000ffffffff"
+      "000000000000000074696d65642072756c6500",
+      "8463=x:0100000011000000546170654c69623100", "8468=x:0600000007000000", "4106=i:2", "4001=i:1",
+      "8462=is:5803:Copied", "4001=i:115"},
+     "",
+     {{sqlWrite("INSERT INTO SecEntityRights (PrincipalType, PrincipalId, RightId, EntityCode, EntityId, DomainId) "
+                "VALUES (1, 11, 226, 2050, 6, 2)")},
+      {}},
+     {}},
     {"media control: an inventory task, then a description", 2, 0,
      {"onMsgMediaControl", "4106=i:2", "4108=i:1", "8329=is:5:S5", "4001=i:74", "4114=i:1", "8158=s:after-task",
       "4001=i:15"},
