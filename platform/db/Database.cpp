@@ -165,8 +165,12 @@ int openDatabase(const std::string& path, std::string* error, RequestAccess use)
   }
   // A database of ours of an earlier schema is brought forward before it is
   // used; one of a newer schema, or not ours, is not opened.
-  if (const int code = bringSchemaForward(path, busyMs, error); code != kOk) return code;
+  // The connections the check read both files on serve this thread: each
+  // new connection reads the whole schema again.
+  SchemaConnections checked;
+  if (const int code = bringSchemaForward(path, busyMs, error, &checked); code != kOk) return code;
   detail::setProcessDatabase(path, busyMs);
+  detail::adoptThreadConnections(checked.main, checked.platform);
   // Records committed with their change but not moved to the platform file
   // (a move that failed, a process that ended half-way) move now.
   detail::moveStrandedRecords();

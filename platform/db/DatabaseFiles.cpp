@@ -12,7 +12,9 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string_view>
+#include <utility>
 
 #include "platform/db/Database.h"
 #include "platform/db/SchemaVersion.h"
@@ -266,15 +268,30 @@ bool tableColumnsOf(sqlite3* db, TableColumns* tables, std::string* error) {
 }
 
 TableColumns schemaTableColumns(DbFile file) {
-  TableColumns tables;
-  for (const auto& [name, sql] : schemaScripts(file)) addCreatedTables(sql, tables);
-  return tables;
+  // Read once per text of the scripts: they change only when a generated
+  // table is registered, and every open compares both files with them.
+  struct Read {
+    std::vector<std::pair<std::string, std::string>> scripts;
+    TableColumns tables;
+  };
+  static std::mutex mutex;
+  static Read read[2];
+  std::vector<std::pair<std::string, std::string>> scripts = schemaScripts(file);
+  std::lock_guard<std::mutex> lock(mutex);
+  Read& r = read[file == DbFile::Main ? 0 : 1];
+  if (r.scripts != scripts || r.scripts.empty()) {
+    r.tables.clear();
+    for (const auto& [name, sql] : scripts) addCreatedTables(sql, r.tables);
+    r.scripts = std::move(scripts);
+  }
+  return r.tables;
 }
 
 int openToInspect(const std::string& path, sqlite3** db) {
   *db = nullptr;
   if (!unwritableWhy(path).empty()) return SQLITE_READONLY;
-  return sqlite3_open_v2(path.c_str(), db, logBeside(path) ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
+  return sqlite3_open_v2(path.c_str(), db,
+                         (logBeside(path) ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX, nullptr);
 }
 
 int openAsItIs(const std::string& path, sqlite3** db, int extraFlags) {

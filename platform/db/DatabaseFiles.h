@@ -68,6 +68,7 @@ TableColumns schemaTableColumns(DbFile file);
 // the process could remove, made read-only to the process like the file,
 // which would keep it from being written once it may be (unwritableWhy: the
 // file or its folder).  No URI and no create: PATH is the name of a file.
+// The connection serves one thread at a time (no mutex of its own).
 // Returns the SQLite code; the caller closes *DB.
 int openToInspect(const std::string& path, sqlite3** db);
 

@@ -483,6 +483,32 @@ bool openOn(Connection& conn, Link link, std::string& error) {
   return true;
 }
 
+void adoptThreadConnections(sqlite3* main, sqlite3* platform) {
+  ThreadState& ts = threadState();
+  const uint64_t generation = processDb().generation.load();
+  if (ts.generation != generation) {
+    ts.closeAll(kErrReopened);
+    ts.generation = generation;
+  }
+  std::shared_ptr<WriterQueue> writers;
+  {
+    ProcessDb& p = processDb();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    writers = p.writers;
+  }
+  for (const auto& [conn, db] : {std::pair<Connection*, sqlite3*>{&ts.main, main}, {&ts.platform, platform}}) {
+    if (db == nullptr) continue;
+    // A connection without the host setting function is one open() would
+    // not have made: it closes, and the thread's first statement opens one.
+    if (conn->db() != nullptr || registerHostSettingFunction(db) != SQLITE_OK) {
+      sqlite3_close_v2(db);
+      continue;
+    }
+    conn->adopt(db);
+    if (conn == &ts.main) ts.writers = writers;
+  }
+}
+
 sqlite3* connection(DbFile file, std::string& error) {
   Connection* conn = open(file == DbFile::Main ? Link::Main : Link::Platform, error);
   return conn ? conn->db() : nullptr;

@@ -351,6 +351,14 @@ Connection* open(Link link, std::string& error);
 bool openOn(Connection& conn, Link link, std::string& error);
 // The thread's connection to FILE (as open()).
 sqlite3* connection(DbFile file, std::string& error);
+// Makes MAIN and PLATFORM (each a writable connection to the process
+// database's file of that name, or null) the thread's connections, as
+// open() would have opened them: the connections the open read both files'
+// schemas on go on serving the thread, so their schemas are not read again.
+// Takes ownership of both; one the thread already holds a connection for is
+// closed.  REQUIRES: the process database was just set (setProcessDatabase)
+// and may be written.
+void adoptThreadConnections(sqlite3* main, sqlite3* platform);
 
 // Gives DB the layer's busy handler: a lock another connection holds is
 // waited for up to BUSYMS milliseconds, each sleep counted (busyWaits()).

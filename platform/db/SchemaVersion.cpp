@@ -106,7 +106,7 @@ FileSchema readFileSchema(sqlite3* db, DbFile file) {
   return s;
 }
 
-int bringSchemaForward(const std::string& path, int busyMs, std::string* error) {
+int bringSchemaForward(const std::string& path, int busyMs, std::string* error, SchemaConnections* kept) {
   auto fail = [&](int code, const std::string& text) {
     mm::log::write(mm::log::Level::Error, kTag, text);
     if (error) *error = text;
@@ -115,6 +115,17 @@ int bringSchemaForward(const std::string& path, int busyMs, std::string* error) 
   // Main file first: the order in which every writer of both files takes
   // their write locks.  A transaction left open is rolled back at the end.
   SchemaFile files[] = {{path, DbFile::Main}, {path + ".platform", DbFile::Platform}};
+  // Both files are ours at today's version: their writable connections
+  // (no transaction open on them) go to the caller.
+  auto done = [&]() {
+    if (kept == nullptr) return kOk;
+    for (SchemaFile& f : files) {
+      if (f.db == nullptr || sqlite3_db_readonly(f.db, "main") != 0 || !sqlite3_get_autocommit(f.db)) continue;
+      (f.file == DbFile::Main ? kept->main : kept->platform) = f.db;
+      f.db = nullptr;
+    }
+    return kOk;
+  };
   // F's connection, opened with RC, waits for locks up to BUSYMS.
   auto opened = [&](SchemaFile& f, int rc) -> int {
     if (rc == SQLITE_READONLY && f.db == nullptr) return fail(kErrReadOnly, f.path + " " + unwritableWhy(f.path) + kLeftAsItIs);
@@ -152,7 +163,7 @@ int bringSchemaForward(const std::string& path, int busyMs, std::string* error) 
     f.stored = found.stamped ? found.version : 0;
     current = current && f.stored == kSchemaVersion;
   }
-  if (current) return kOk;
+  if (current) return done();
   // The inspecting connections end (read-only ones where a log stood beside
   // a file); the steps take connections that write.
   for (SchemaFile& f : files) {
@@ -191,7 +202,7 @@ int bringSchemaForward(const std::string& path, int busyMs, std::string* error) 
                    f.path + " brought from schema version " + std::to_string(f.found.version) +
                        (f.found.stamped ? "" : " (none stored)") + " to " + std::to_string(kSchemaVersion));
   }
-  return kOk;
+  return done();
 }
 
 int checkSchemaToRead(const std::string& path, int busyMs, std::string* error) {

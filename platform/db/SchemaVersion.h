@@ -26,7 +26,8 @@
 // versions were stored).
 //
 // Thread-safety: any thread.  readFileSchema reads on the caller's
-// connection; bringSchemaForward opens and closes connections of its own.
+// connection; bringSchemaForward opens connections of its own, each used by
+// the calling thread alone, and closes them or hands them on.
 #pragma once
 
 #include <sqlite3.h>
@@ -84,7 +85,17 @@ FileSchema readFileSchema(sqlite3* db, DbFile file);
 // beside them that was not there (openToInspect); when either is a file the
 // process may not write, both are left as they are, unread (kErrReadOnly);
 // a step that fails leaves its file as it was.
-int bringSchemaForward(const std::string& path, int busyMs, std::string* error);
+//
+// When KEPT is given and 0 is returned, the connections both files were
+// read (or brought forward) on are handed on in it, waiting up to BUSYMS
+// for a lock, for the caller to use or close: each a writable connection,
+// or null where the file was read on a read-only one (a log stood beside
+// it).
+struct SchemaConnections {
+  sqlite3* main = nullptr;
+  sqlite3* platform = nullptr;
+};
+int bringSchemaForward(const std::string& path, int busyMs, std::string* error, SchemaConnections* kept = nullptr);
 
 // Checks, for a process that only reads, the database PATH of which a file
 // (or their folder) the process may not write (unwritableWhy), without
