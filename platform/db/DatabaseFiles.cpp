@@ -246,25 +246,59 @@ std::string unwritableWhy(const std::string& path) {
 }
 
 bool tableColumnsOf(sqlite3* db, TableColumns* tables, std::string* error) {
+  // A table's columns follow from the text of its CREATE statement as the
+  // file stores it (SQLite builds the table from that text, and ALTER TABLE
+  // rewrites it): the columns listed once for a text serve every later read
+  // of a table stored with the same text, so an open that finds today's
+  // tables reads the schema table alone.
+  static std::mutex mutex;
+  static std::map<std::string, std::vector<std::string>> columnsByText;
+  std::vector<std::pair<std::string, std::string>> unlisted;  // name, CREATE text
+  auto failed = [&](sqlite3_stmt* stmt) {
+    sqlite3_finalize(stmt);
+    if (error != nullptr) *error = sqlite3_errmsg(db);
+    return false;
+  };
+  auto text = [](sqlite3_stmt* stmt, int column) {
+    const unsigned char* value = sqlite3_column_text(stmt, column);
+    return value != nullptr ? std::string(reinterpret_cast<const char*>(value)) : std::string();
+  };
   sqlite3_stmt* stmt = nullptr;
-  // One read of the schema: each table with each of its columns, generated
-  // ones too (a table whose columns cannot be listed still stands, with none).
-  int rc = sqlite3_prepare_v2(db,
-                              "SELECT m.name, c.name FROM sqlite_master AS m "
-                              "LEFT JOIN pragma_table_xinfo(m.name) AS c WHERE m.type = 'table' ORDER BY 1, 2",
-                              -1, &stmt, nullptr);
-  if (rc == SQLITE_OK) {
+  int rc = sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_master WHERE type = 'table'", -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) return failed(stmt);
+  {
+    std::lock_guard<std::mutex> lock(mutex);
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-      const unsigned char* table = sqlite3_column_text(stmt, 0);
-      const unsigned char* column = sqlite3_column_text(stmt, 1);
-      std::vector<std::string>& columns = (*tables)[table ? reinterpret_cast<const char*>(table) : ""];
-      if (column != nullptr) columns.emplace_back(reinterpret_cast<const char*>(column));
+      std::string name = text(stmt, 0);
+      std::string sql = text(stmt, 1);
+      const auto known = sql.empty() ? columnsByText.end() : columnsByText.find(sql);
+      if (known != columnsByText.end())
+        (*tables)[name] = known->second;
+      else
+        unlisted.emplace_back(std::move(name), std::move(sql));
     }
   }
+  if (rc != SQLITE_DONE) return failed(stmt);
   sqlite3_finalize(stmt);
-  if (rc == SQLITE_DONE) return true;
-  if (error != nullptr) *error = sqlite3_errmsg(db);
-  return false;
+  // Each other table with each of its columns, generated ones too (a table
+  // whose columns cannot be listed still stands, with none).
+  stmt = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_xinfo(?1) ORDER BY 1", -1, &stmt, nullptr) != SQLITE_OK)
+    return failed(stmt);
+  for (const auto& [name, sql] : unlisted) {
+    std::vector<std::string> columns;
+    sqlite3_bind_text(stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) columns.push_back(text(stmt, 0));
+    if (rc != SQLITE_DONE) return failed(stmt);
+    sqlite3_reset(stmt);
+    if (!sql.empty()) {
+      std::lock_guard<std::mutex> lock(mutex);
+      columnsByText.emplace(sql, columns);
+    }
+    (*tables)[name] = std::move(columns);
+  }
+  sqlite3_finalize(stmt);
+  return true;
 }
 
 TableColumns schemaTableColumns(DbFile file) {

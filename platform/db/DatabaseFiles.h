@@ -46,8 +46,10 @@ std::string unwritableWhy(const std::string& path);
 // Tables by name, each with the names of its columns, sorted.
 using TableColumns = std::map<std::string, std::vector<std::string>>;
 
-// The tables of the open database DB with their columns, in one read of its
-// schema; false with the reason in *error (when given).
+// The tables of the open database DB with their columns; false with the
+// reason in *error (when given).  The columns of a table whose CREATE text
+// the process listed before (in any file) are taken from that listing: the
+// text decides them.
 bool tableColumnsOf(sqlite3* db, TableColumns* tables, std::string* error);
 
 // The tables that installSchema creates in FILE with their columns: read
