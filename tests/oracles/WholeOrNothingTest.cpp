@@ -437,7 +437,8 @@ class WholeOrNothingCommitPoints : public ::testing::Test {
 // only a failure passes (the undo after a failed add, the mark cleared
 // after a failed move) may be passed instead by a run of a request whose
 // served run passed a listed point, with one of its outside calls left
-// unanswered or one of its statements failed.
+// unanswered or one of its statements failed (those that passed a point in
+// the file of a point not passed yet first).
 TEST_F(WholeOrNothingCommitPoints, EachListedCommitPointIsPassedByTheRunOfARequest) {
   const std::vector<CorpusRequest>& all = corpusRequests();
   ASSERT_GT(all.size(), 100u);
@@ -447,20 +448,39 @@ TEST_F(WholeOrNothingCommitPoints, EachListedCommitPointIsPassedByTheRunOfAReque
       if (point.listed != nullptr) passed.insert(point.listed);
   };
   const auto allPassed = [&passed] { return passed.size() == mm::request::kCommitPoints.size(); };
-  std::vector<std::pair<size_t, size_t>> passing;  // a request that passed a point, and its outside calls
+  // A request whose served run passed a point, its outside calls, and
+  // whether a point it passed lies in a file with a point not passed yet.
+  struct Passing {
+    size_t request;
+    size_t calls;
+    std::set<std::string_view> files;
+    bool besideMissing = false;
+  };
+  std::vector<Passing> passing;
   for (size_t i = 0; i < all.size() && !allPassed(); ++i) {
     const FaultedRun served = runWithFault(all[i], RunFault{});
     ASSERT_EQ(served.error, "") << all[i].name;
     note(served);
-    if (std::any_of(served.commitPoints.begin(), served.commitPoints.end(),
-                    [](const SeenCommitPoint& point) { return point.listed != nullptr; }))
-      passing.emplace_back(i, served.calls.size());
+    Passing p{i, served.calls.size(), {}};
+    for (const SeenCommitPoint& point : served.commitPoints)
+      if (point.listed != nullptr) p.files.insert(point.listed->file);
+    if (!p.files.empty()) passing.push_back(std::move(p));
   }
-  for (const auto& [i, calls] : passing) {
-    for (int k = 1; static_cast<size_t>(k) <= calls && !allPassed(); ++k)
-      note(runWithFault(all[i], RunFault{RunFault::Kind::Unanswered, FaultOn::Statement, k}));
+  // A point only a failure passes lies in the code of a point a served run
+  // passed (the mark cleared after a failed move beside the mark set): the
+  // requests that passed a point in its file are faulted first.
+  std::set<std::string_view> missingFiles;
+  for (const mm::request::ListedCommitPoint& point : mm::request::kCommitPoints)
+    if (!passed.count(&point)) missingFiles.insert(point.file);
+  for (Passing& p : passing)
+    p.besideMissing = std::any_of(p.files.begin(), p.files.end(),
+                                  [&](std::string_view file) { return missingFiles.count(file) > 0; });
+  std::stable_partition(passing.begin(), passing.end(), [](const Passing& p) { return p.besideMissing; });
+  for (const Passing& p : passing) {
+    for (int k = 1; static_cast<size_t>(k) <= p.calls && !allPassed(); ++k)
+      note(runWithFault(all[p.request], RunFault{RunFault::Kind::Unanswered, FaultOn::Statement, k}));
     for (int k = 1; k <= kMaxSteps && !allPassed(); ++k) {
-      const FaultedRun run = runWithFault(all[i], RunFault{RunFault::Kind::Fail, FaultOn::Statement, k});
+      const FaultedRun run = runWithFault(all[p.request], RunFault{RunFault::Kind::Fail, FaultOn::Statement, k});
       if (!run.reached) break;
       note(run);
     }
