@@ -231,6 +231,9 @@ std::vector<ChosenPair> chosenPairs() {
   std::map<std::tuple<CorpusKind, std::string, int64_t>, std::vector<size_t>> byRow;
   std::map<size_t, bool> covered;
   for (size_t i = 0; i < all.size(); ++i) {
+    // A request registered as reading changes no row (its writes are
+    // refused and counted: CorpusOracleTest.cpp).
+    if (!registeredWriting(all[i].handler)) continue;
     const FaultedRun served = runWithFault(all[i], RunFault{});
     if (!served.wrote || served.run.status != 0) continue;
     std::string error;
