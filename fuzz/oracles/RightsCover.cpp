@@ -173,7 +173,7 @@ std::optional<int64_t> Lookup::column(const std::string& table, const std::strin
     if (const mm::db::SqlValue* v = change.value(column)) return mm::db::asInt(*v);
   }
   std::optional<int64_t> found;
-  eachRow(main_, "SELECT \"" + column + "\" FROM \"" + table + "\" WHERE \"" + key + "\" = ?1 LIMIT 1", {value},
+  eachRow(main_(), "SELECT \"" + column + "\" FROM \"" + table + "\" WHERE \"" + key + "\" = ?1 LIMIT 1", {value},
           error_, [&](sqlite3_stmt* st) { found = sqlite3_column_int64(st, 0); });
   return found;
 }
@@ -188,14 +188,14 @@ std::vector<int64_t> Lookup::columns(const std::string& table, const std::string
     if (change.before.present && intOf(change.valueBefore(key)) == value)
       if (const mm::db::SqlValue* v = change.valueBefore(column)) found.insert(mm::db::asInt(*v));
   }
-  eachRow(main_, "SELECT \"" + column + "\" FROM \"" + table + "\" WHERE \"" + key + "\" = ?1", {value}, error_,
+  eachRow(main_(), "SELECT \"" + column + "\" FROM \"" + table + "\" WHERE \"" + key + "\" = ?1", {value}, error_,
           [&](sqlite3_stmt* st) { found.insert(sqlite3_column_int64(st, 0)); });
   return {found.begin(), found.end()};
 }
 
 std::optional<int64_t> Lookup::scalar(const std::string& sql, const std::vector<int64_t>& params) const {
   std::optional<int64_t> found;
-  eachRow(main_, sql, params, error_, [&](sqlite3_stmt* st) {
+  eachRow(main_(), sql, params, error_, [&](sqlite3_stmt* st) {
     if (!found) found = sqlite3_column_int64(st, 0);
   });
   return found;
@@ -204,7 +204,7 @@ std::optional<int64_t> Lookup::scalar(const std::string& sql, const std::vector<
 std::optional<int64_t> Lookup::clientNamed(const std::string& name) const {
   std::optional<int64_t> found;
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(main_,
+  if (sqlite3_prepare_v2(main_(),
                          "SELECT id FROM APP_Client WHERE name = ?1 COLLATE NOCASE OR net_hostname = ?1 COLLATE NOCASE "
                          "ORDER BY name = ?1 COLLATE NOCASE DESC, id LIMIT 1",
                          -1, &st, nullptr) == SQLITE_OK) {
@@ -229,7 +229,7 @@ std::optional<int64_t> Lookup::otherClientWith(const std::string& column, const 
   sqlite3_stmt* st = nullptr;
   const std::string sql =
       "SELECT id FROM APP_Client WHERE id <> ?1 AND " + column + " = ?2 COLLATE NOCASE ORDER BY id LIMIT 1";
-  if (sqlite3_prepare_v2(main_, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+  if (sqlite3_prepare_v2(main_(), sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
     sqlite3_bind_int64(st, 1, except);
     sqlite3_bind_text(st, 2, value.c_str(), -1, SQLITE_TRANSIENT);
     if (sqlite3_step(st) == SQLITE_ROW) found = sqlite3_column_int64(st, 0);
@@ -241,7 +241,7 @@ std::optional<int64_t> Lookup::otherClientWith(const std::string& column, const 
 std::vector<int64_t> Lookup::mediaWithBarcode(const std::string& barcode) const {
   std::vector<int64_t> found;
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(main_, "SELECT MediaId FROM MMMedia WHERE BarCode = ?1 COLLATE NOCASE", -1, &st, nullptr) ==
+  if (sqlite3_prepare_v2(main_(), "SELECT MediaId FROM MMMedia WHERE BarCode = ?1 COLLATE NOCASE", -1, &st, nullptr) ==
       SQLITE_OK) {
     sqlite3_bind_text(st, 1, barcode.c_str(), -1, SQLITE_TRANSIENT);
     while (sqlite3_step(st) == SQLITE_ROW) found.push_back(sqlite3_column_int64(st, 0));
@@ -262,7 +262,7 @@ std::optional<int64_t> Lookup::locationNamed(const std::string& name) const {
     if (change.after.present && textOf(change.value("ExportLocation")) == name && (!found || id < *found)) found = id;
   }
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(main_, "SELECT ExportLocationId FROM MMExportLocation WHERE ExportLocation = ?1 ORDER BY ExportLocationId",
+  if (sqlite3_prepare_v2(main_(), "SELECT ExportLocationId FROM MMExportLocation WHERE ExportLocation = ?1 ORDER BY ExportLocationId",
                          -1, &st, nullptr) == SQLITE_OK) {
     sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
     while (sqlite3_step(st) == SQLITE_ROW) {

@@ -126,8 +126,10 @@ class Rights {
 // main file after.
 class Lookup {
  public:
-  Lookup(sqlite3* main, const std::vector<RowChange>& changes, const RequestContext& request, std::string* error)
-      : main_(main), changes_(changes), request_(request), error_(error) {}
+  // MAIN gives the main file's connection, opened at the first read.
+  Lookup(std::function<sqlite3*()> main, const std::vector<RowChange>& changes, const RequestContext& request,
+         std::string* error)
+      : main_(std::move(main)), changes_(changes), request_(request), error_(error) {}
 
   // COLUMN of the row of TABLE whose KEY is VALUE; nothing when there is none.
   std::optional<int64_t> column(const std::string& table, const std::string& key, int64_t value,
@@ -162,7 +164,7 @@ class Lookup {
   bool inserted(const std::string& table) const;
 
  private:
-  sqlite3* main_;
+  std::function<sqlite3*()> main_;
   const std::vector<RowChange>& changes_;
   const RequestContext& request_;
   std::string* error_;

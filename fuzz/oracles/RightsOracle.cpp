@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "fuzz/oracles/RightsRules.h"
 
@@ -43,13 +44,35 @@ bool namesEntities(const Cover& c) {
   });
 }
 
-// The files a judgement reads, opened read-only for one call.
+// The files a judgement reads, opened read-only for one call at its first
+// read: a change record whose rows need no right and name nothing to look
+// up (a refusal's alert) is judged without them.  A file that cannot be
+// opened sets *ERROR.
 class Files {
  public:
-  Files(const std::string& db, std::string* error) {
-    if (sqlite3_open_v2(db.c_str(), &main_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
-        sqlite3_open_v2((db + ".platform").c_str(), &platform_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-      *error = "cannot open " + db + " to read the rights";
+  Files(const std::string& db, std::string* error) : db_(db), error_(error) {}
+  ~Files() {
+    sqlite3_close_v2(main_);
+    sqlite3_close_v2(platform_);
+  }
+  Files(const Files&) = delete;
+  Files& operator=(const Files&) = delete;
+  sqlite3* main() const {
+    open();
+    return main_;
+  }
+  sqlite3* platform() const {
+    open();
+    return platform_;
+  }
+
+ private:
+  void open() const {
+    if (opened_) return;
+    opened_ = true;
+    if (sqlite3_open_v2(db_.c_str(), &main_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+        sqlite3_open_v2((db_ + ".platform").c_str(), &platform_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+      *error_ = "cannot open " + db_ + " to read the rights";
       return;
     }
     // Wait for a lock another connection holds a moment longer, as the data
@@ -57,18 +80,12 @@ class Files {
     sqlite3_busy_timeout(main_, 10000);
     sqlite3_busy_timeout(platform_, 10000);
   }
-  ~Files() {
-    sqlite3_close_v2(main_);
-    sqlite3_close_v2(platform_);
-  }
-  Files(const Files&) = delete;
-  Files& operator=(const Files&) = delete;
-  sqlite3* main() const { return main_; }
-  sqlite3* platform() const { return platform_; }
 
- private:
-  sqlite3* main_ = nullptr;
-  sqlite3* platform_ = nullptr;
+  std::string db_;
+  std::string* error_;
+  mutable bool opened_ = false;
+  mutable sqlite3* main_ = nullptr;
+  mutable sqlite3* platform_ = nullptr;
 };
 
 // The rule a test loosens (test::LoosenedRule), if any.
@@ -162,8 +179,7 @@ std::vector<Cover> coversOf(const std::vector<RowChange>& changes, const rights:
 std::vector<std::string> rulesReached(const std::vector<RowChange>& changes, const std::string& db,
                                       const RequestContext& request, std::string* error) {
   const Files files(db, error);
-  if (!error->empty()) return {};
-  const rights::Lookup look(files.main(), changes, request, error);
+  const rights::Lookup look([&files] { return files.main(); }, changes, request, error);
   std::vector<std::string> out;
   for (const Cover& c : coversOf(changes, look)) {
     out.push_back(c.rule);
@@ -186,9 +202,13 @@ std::vector<RightsViolation> rightsViolationsByRule(const std::vector<RowChange>
   std::vector<RightsViolation> out;
   if (changes.empty()) return out;
   const Files files(db, error);
-  if (!error->empty()) return {};
-  const rights::Rights held(files.main(), files.platform(), user, error);
-  const rights::Lookup look(files.main(), changes, request, error);
+  // The user's rights, read at the first row that needs one.
+  std::optional<rights::Rights> heldRights;
+  const auto held = [&]() -> const rights::Rights& {
+    if (!heldRights) heldRights.emplace(files.main(), files.platform(), user, error);
+    return *heldRights;
+  };
+  const rights::Lookup look([&files] { return files.main(); }, changes, request, error);
   const std::vector<Cover> covers = coversOf(changes, look);
   if (!error->empty()) return {};
 
@@ -196,7 +216,7 @@ std::vector<RightsViolation> rightsViolationsByRule(const std::vector<RowChange>
   // answers for the request's other rows.
   auto wayHeld = [&](const Way& way, bool others) {
     return std::all_of(way.begin(), way.end(),
-                       [&](const Need& n) { return n.kind == Kind::Others ? others : held.holds(n); });
+                       [&](const Need& n) { return n.kind == Kind::Others ? others : held().holds(n); });
   };
   // First the rows that name entities, each by its own needs; the request's
   // other rows count as covered when there is one such row and each is.
@@ -207,7 +227,7 @@ std::vector<RightsViolation> rightsViolationsByRule(const std::vector<RowChange>
     // A record of a request that changed nothing is allowed by how the
     // request was answered, not by a right.
     if (c.refusal || c.question || (c.toldNothing && request.failed) ||
-        (held.administrator() && !c.unknown && !c.foreign && !c.toldNothing))
+        (held().administrator() && !c.unknown && !c.foreign && !c.toldNothing))
       covered[i] = true;
     if (!namesEntities(c)) continue;
     anyNaming = true;
@@ -222,7 +242,7 @@ std::vector<RightsViolation> rightsViolationsByRule(const std::vector<RowChange>
     std::string missing;
     for (const Way& way : c.ways)
       for (const Need& need : way)
-        if (need.kind == Kind::Others ? !others : !held.holds(need)) {
+        if (need.kind == Kind::Others ? !others : !held().holds(need)) {
           missing += (missing.empty() ? "" : "; or ") + describeNeed(need);
           break;
         }
@@ -241,6 +261,7 @@ std::vector<RightsViolation> rightsViolationsByRule(const std::vector<RowChange>
     out.push_back({changes[i].describe().substr(0, 300) + operation + ": " + why + " (rule " + c.rule + narrowed + ")",
                    c.rule, c.narrowedBy});
   }
+  if (!error->empty()) return {};
   return out;
 }
 
