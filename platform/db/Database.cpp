@@ -76,14 +76,17 @@ int installFile(const std::string& file, const std::vector<std::pair<std::string
 }
 
 // Reads host setting NAME from the platform file FILE through a connection of
-// its own; false when it is not set or cannot be read.
-bool readSetting(const std::string& file, const char* name, std::string& value) {
+// its own; false when it is not set or cannot be read.  When KEPT is given
+// and the connection is a writable one the schema check would have opened,
+// it goes to *KEPT (for the check to go on with) instead of being closed.
+bool readSetting(const std::string& file, const char* name, std::string& value, sqlite3** kept = nullptr) {
   sqlite3* db = nullptr;
   bool found = false;
   // Read before the file is known to be ours: opened as the schema check
   // opens it, so that nothing stays beside it (a file the process may not
   // write: read as it is).
   int rc = openToInspect(file, &db);
+  const bool inspecting = rc == SQLITE_OK;
   if (rc == SQLITE_READONLY && db == nullptr) rc = openAsItIs(file, &db);
   // Another process's connection that closes the file's last one holds it
   // for a moment: the read waits for it as every connection does.
@@ -98,6 +101,10 @@ bool readSetting(const std::string& file, const char* name, std::string& value) 
       }
     }
     sqlite3_finalize(st);
+  }
+  if (kept != nullptr && inspecting && sqlite3_db_readonly(db, "main") == 0) {
+    *kept = db;
+    return found;
   }
   sqlite3_close_v2(db);
   return found;
@@ -144,7 +151,9 @@ int openDatabase(const std::string& path, std::string* error, RequestAccess use)
   // database, which then changes once.
   int busyMs = kDefaultBusyTimeoutMs;
   std::string text;
-  if (readSetting(path + ".platform", "DbBusyTimeoutMs", text)) {
+  // The connection the setting is read on goes on to the schema check.
+  sqlite3* platformInspected = nullptr;
+  if (readSetting(path + ".platform", "DbBusyTimeoutMs", text, &platformInspected)) {
     char* end = nullptr;
     long long value = std::strtoll(text.c_str(), &end, 10);
     if (end == text.c_str() || *end != '\0' || value < 0 || value > 600000) {
@@ -159,6 +168,7 @@ int openDatabase(const std::string& path, std::string* error, RequestAccess use)
   const std::string mainUnwritable = unwritableWhy(path);
   const std::string platformUnwritable = unwritableWhy(path + ".platform");
   if (use == RequestAccess::Reads && !(mainUnwritable.empty() && platformUnwritable.empty())) {
+    sqlite3_close_v2(platformInspected);
     if (const int code = checkSchemaToRead(path, busyMs, error); code != kOk) return code;
     detail::setProcessDatabase(path, busyMs, mainUnwritable, platformUnwritable);
     return kOk;
@@ -168,7 +178,7 @@ int openDatabase(const std::string& path, std::string* error, RequestAccess use)
   // The connections the check read both files on serve this thread: each
   // new connection reads the whole schema again.
   SchemaConnections checked;
-  if (const int code = bringSchemaForward(path, busyMs, error, &checked); code != kOk) return code;
+  if (const int code = bringSchemaForward(path, busyMs, error, &checked, platformInspected); code != kOk) return code;
   detail::setProcessDatabase(path, busyMs);
   detail::adoptThreadConnections(checked.main, checked.platform);
   // Records committed with their change but not moved to the platform file

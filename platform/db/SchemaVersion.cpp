@@ -106,7 +106,8 @@ FileSchema readFileSchema(sqlite3* db, DbFile file) {
   return s;
 }
 
-int bringSchemaForward(const std::string& path, int busyMs, std::string* error, SchemaConnections* kept) {
+int bringSchemaForward(const std::string& path, int busyMs, std::string* error, SchemaConnections* kept,
+                       sqlite3* platformInspected) {
   auto fail = [&](int code, const std::string& text) {
     mm::log::write(mm::log::Level::Error, kTag, text);
     if (error) *error = text;
@@ -115,6 +116,7 @@ int bringSchemaForward(const std::string& path, int busyMs, std::string* error, 
   // Main file first: the order in which every writer of both files takes
   // their write locks.  A transaction left open is rolled back at the end.
   SchemaFile files[] = {{path, DbFile::Main}, {path + ".platform", DbFile::Platform}};
+  files[1].db = platformInspected;
   // Both files are ours at today's version: their writable connections
   // (no transaction open on them) go to the caller.
   auto done = [&]() {
@@ -157,7 +159,8 @@ int bringSchemaForward(const std::string& path, int busyMs, std::string* error, 
   // version and take no lock: only a step needs one.
   bool current = true;
   for (SchemaFile& f : files) {
-    if (const int code = opened(f, openToInspect(f.path, &f.db)); code != kOk) return code;
+    if (const int code = opened(f, f.db != nullptr ? SQLITE_OK : openToInspect(f.path, &f.db)); code != kOk)
+      return code;
     const FileSchema found = readFileSchema(f.db, f.file);
     if (const int code = refuseUnlessOurs(f, found); code != kOk) return code;
     f.stored = found.stamped ? found.version : 0;

@@ -90,12 +90,14 @@ FileSchema readFileSchema(sqlite3* db, DbFile file);
 // read (or brought forward) on are handed on in it, waiting up to BUSYMS
 // for a lock, for the caller to use or close: each a writable connection,
 // or null where the file was read on a read-only one (a log stood beside
-// it).
+// it).  PLATFORMINSPECTED, when given, is a connection to PATH.platform that
+// openToInspect opened: the check reads that file on it (and owns it).
 struct SchemaConnections {
   sqlite3* main = nullptr;
   sqlite3* platform = nullptr;
 };
-int bringSchemaForward(const std::string& path, int busyMs, std::string* error, SchemaConnections* kept = nullptr);
+int bringSchemaForward(const std::string& path, int busyMs, std::string* error, SchemaConnections* kept = nullptr,
+                       sqlite3* platformInspected = nullptr);
 
 // Checks, for a process that only reads, the database PATH of which a file
 // (or their folder) the process may not write (unwritableWhy), without
