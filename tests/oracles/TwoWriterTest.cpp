@@ -131,6 +131,9 @@ TEST_P(TwoWriters, EachRequestBesideASecondWriterDoesWhatItDoesAfterItsCommit) {
   ASSERT_GT(all.size(), 100u);
   for (size_t i = static_cast<size_t>(GetParam()); i < all.size(); i += kBesideParts) {
     const CorpusRequest& request = all[i];
+    // A request registered as reading writes no row a second writer could
+    // move (its writes are refused and counted: CorpusOracleTest.cpp).
+    if (!registeredWriting(request.handler)) continue;
     SCOPED_TRACE(request.name);
     const FaultedRun served = runWithFault(request, RunFault{});
     ASSERT_EQ(served.error, "");
@@ -177,6 +180,7 @@ TEST_P(TwoWriterReads, EachReadingRequestShowsOneStateWhileAnotherWriterCommitsB
   ASSERT_GT(all.size(), 100u);
   for (size_t i = static_cast<size_t>(GetParam()); i < all.size(); i += kReadParts) {
     const CorpusRequest& request = all[i];
+    if (registeredWriting(request.handler)) continue;
     SCOPED_TRACE(request.name);
     std::string db = restoredDatabase(request);
     const StatementsRun before = runNotingStatements(request, request.user, db);
