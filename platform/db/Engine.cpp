@@ -446,13 +446,24 @@ ThreadState& threadState() {
 
 ThreadState* threadStateIfAlive() { return t_state; }
 
-Connection* open(Link link, std::string& error) {
+namespace {
+
+// The thread's state, its connections closed first when the process
+// database changed since they were opened.
+ThreadState& currentThreadState() {
   ThreadState& ts = threadState();
-  uint64_t generation = processDb().generation.load();
+  const uint64_t generation = processDb().generation.load();
   if (ts.generation != generation) {
     ts.closeAll(kErrReopened);
     ts.generation = generation;
   }
+  return ts;
+}
+
+}  // namespace
+
+Connection* open(Link link, std::string& error) {
+  ThreadState& ts = currentThreadState();
   Connection& conn = link == Link::Platform ? ts.platform : ts.main;
   return openOn(conn, link, error) ? &conn : nullptr;
 }
@@ -484,12 +495,7 @@ bool openOn(Connection& conn, Link link, std::string& error) {
 }
 
 void adoptThreadConnections(sqlite3* main, sqlite3* platform) {
-  ThreadState& ts = threadState();
-  const uint64_t generation = processDb().generation.load();
-  if (ts.generation != generation) {
-    ts.closeAll(kErrReopened);
-    ts.generation = generation;
-  }
+  ThreadState& ts = currentThreadState();
   std::shared_ptr<WriterQueue> writers;
   {
     ProcessDb& p = processDb();
