@@ -777,17 +777,18 @@ const std::vector<CallRule>& callRules() {
 
 std::vector<std::string> unauditedChanges(const std::vector<RowChange>& changes, const std::string& db,
                                           const RequestContext& request, std::string* error) {
+  ReadFiles files(db);
+  return unauditedChanges(changes, files, request, error);
+}
+
+std::vector<std::string> unauditedChanges(const std::vector<RowChange>& changes, ReadFiles& files,
+                                          const RequestContext& request, std::string* error) {
   std::vector<std::string> out;
   if (std::none_of(changes.begin(), changes.end(),
                    [](const RowChange& c) { return c.file == DbFileKind::Main || actingCall(c); }))
     return out;
-  sqlite3* main = nullptr;
-  if (sqlite3_open_v2(db.c_str(), &main, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    *error = "cannot open " + db + " to read the owners of the changed rows";
-    sqlite3_close_v2(main);
-    return {};
-  }
-  sqlite3_busy_timeout(main, 10000);  // a lock held a moment longer elsewhere
+  sqlite3* main = files.main(error);
+  if (main == nullptr) return {};
   const Lookup look(main, changes, error);
   // The request's audit records, each with what it names.
   std::vector<AuditRecord> records;
@@ -872,7 +873,6 @@ std::vector<std::string> unauditedChanges(const std::vector<RowChange>& changes,
       out.push_back(record.row->describe().substr(0, 300) + ": the record of a media command of " + request.handler +
                     " names medium " + std::to_string(record.entityId) + ", which the engine did not take");
   }
-  sqlite3_close_v2(main);
   if (!error->empty()) return {};
   return out;
 }

@@ -39,5 +39,9 @@ namespace mm::oracle {
 // read.
 std::vector<std::string> unauditedChanges(const std::vector<RowChange>& changes, const std::string& db,
                                           const RequestContext& request, std::string* error);
+// The same, reading the main file through FILES, which the caller may share
+// with the other reads of its judgement.
+std::vector<std::string> unauditedChanges(const std::vector<RowChange>& changes, ReadFiles& files,
+                                          const RequestContext& request, std::string* error);
 
 }  // namespace mm::oracle

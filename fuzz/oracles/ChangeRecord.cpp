@@ -272,6 +272,11 @@ int64_t ChangeWatch::highestInserted(DbFileKind file, const std::string& table) 
 }
 
 std::vector<RowChange> ChangeWatch::changes(std::string& error) const {
+  ReadFiles files(mainPath_);
+  return changes(files, error);
+}
+
+std::vector<RowChange> ChangeWatch::changes(ReadFiles& files, std::string& error) const {
   std::map<RowKey, FirstWrite> seen;
   {
     Record& r = record();
@@ -280,17 +285,11 @@ std::vector<RowChange> ChangeWatch::changes(std::string& error) const {
   }
   std::vector<RowChange> out;
   for (const DbFileKind file : {DbFileKind::Main, DbFileKind::Platform}) {
-    const std::string path = file == DbFileKind::Main ? mainPath_ : mainPath_ + ".platform";
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-      error = "cannot read back " + path + ": " + (db ? sqlite3_errmsg(db) : "no memory");
-      sqlite3_close_v2(db);
-      return {};
-    }
-    // Another connection may hold the file's lock a moment longer (a second
-    // writer of the tests committing as the request ends): wait for it as
-    // the data layer's connections do.
-    sqlite3_busy_timeout(db, 10000);
+    // A file none of whose rows changed is not opened.
+    if (std::none_of(seen.begin(), seen.end(), [file](const auto& row) { return std::get<0>(row.first) == file; }))
+      continue;
+    sqlite3* db = file == DbFileKind::Main ? files.main(&error) : files.platform(&error);
+    if (db == nullptr) return {};
     for (const auto& [key, first] : seen) {
       if (std::get<0>(key) != file) continue;
       RowChange change;
@@ -303,7 +302,6 @@ std::vector<RowChange> ChangeWatch::changes(std::string& error) const {
       const std::string sql = "SELECT * FROM \"" + change.table + "\" WHERE rowid = ?1";
       if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
         error = "cannot read back " + change.table + ": " + sqlite3_errmsg(db);
-        sqlite3_close_v2(db);
         return {};
       }
       sqlite3_bind_int64(st, 1, change.rowid);
@@ -317,7 +315,6 @@ std::vector<RowChange> ChangeWatch::changes(std::string& error) const {
                         (!change.before.present || change.before.values == change.after.values);
       if (!same) out.push_back(std::move(change));
     }
-    sqlite3_close_v2(db);
   }
   return out;
 }

@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/oracles/ReadFiles.h"
 #include "platform/db/SqlValue.h"
 
 namespace mm::oracle {
@@ -93,6 +94,9 @@ class ChangeWatch {
   // by table and row id.  ERROR is set (and nothing returned) when a file
   // cannot be read back.
   std::vector<RowChange> changes(std::string& error) const;
+  // The same, read back through FILES (of the watched database), which the
+  // caller may share with the other reads of its judgement.
+  std::vector<RowChange> changes(ReadFiles& files, std::string& error) const;
   // True once any row of the watched files was written (even one a rollback
   // undid afterwards).
   bool anyWrite() const;

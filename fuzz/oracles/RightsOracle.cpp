@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "fuzz/oracles/ReadFiles.h"
 #include "fuzz/oracles/RightsRules.h"
 
 namespace mm::oracle {
@@ -43,50 +44,6 @@ bool namesEntities(const Cover& c) {
     return std::any_of(w.begin(), w.end(), [](const Need& n) { return n.kind != Kind::Others; });
   });
 }
-
-// The files a judgement reads, opened read-only for one call at its first
-// read: a change record whose rows need no right and name nothing to look
-// up (a refusal's alert) is judged without them.  A file that cannot be
-// opened sets *ERROR.
-class Files {
- public:
-  Files(const std::string& db, std::string* error) : db_(db), error_(error) {}
-  ~Files() {
-    sqlite3_close_v2(main_);
-    sqlite3_close_v2(platform_);
-  }
-  Files(const Files&) = delete;
-  Files& operator=(const Files&) = delete;
-  sqlite3* main() const {
-    open();
-    return main_;
-  }
-  sqlite3* platform() const {
-    open();
-    return platform_;
-  }
-
- private:
-  void open() const {
-    if (opened_) return;
-    opened_ = true;
-    if (sqlite3_open_v2(db_.c_str(), &main_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
-        sqlite3_open_v2((db_ + ".platform").c_str(), &platform_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-      *error_ = "cannot open " + db_ + " to read the rights";
-      return;
-    }
-    // Wait for a lock another connection holds a moment longer, as the data
-    // layer's connections do.
-    sqlite3_busy_timeout(main_, 10000);
-    sqlite3_busy_timeout(platform_, 10000);
-  }
-
-  std::string db_;
-  std::string* error_;
-  mutable bool opened_ = false;
-  mutable sqlite3* main_ = nullptr;
-  mutable sqlite3* platform_ = nullptr;
-};
 
 // The rule a test loosens (test::LoosenedRule), if any.
 struct Loosened {
@@ -178,8 +135,8 @@ std::vector<Cover> coversOf(const std::vector<RowChange>& changes, const rights:
 
 std::vector<std::string> rulesReached(const std::vector<RowChange>& changes, const std::string& db,
                                       const RequestContext& request, std::string* error) {
-  const Files files(db, error);
-  const rights::Lookup look([&files] { return files.main(); }, changes, request, error);
+  ReadFiles files(db);
+  const rights::Lookup look([&files, error] { return files.main(error); }, changes, request, error);
   std::vector<std::string> out;
   for (const Cover& c : coversOf(changes, look)) {
     out.push_back(c.rule);
@@ -199,16 +156,26 @@ std::vector<std::string> ruleNames() {
 std::vector<RightsViolation> rightsViolationsByRule(const std::vector<RowChange>& changes, int user,
                                                     const std::string& db, const RequestContext& request,
                                                     std::string* error) {
+  if (changes.empty()) return {};
+  ReadFiles files(db);
+  return rightsViolationsByRule(changes, user, files, request, error);
+}
+
+std::vector<RightsViolation> rightsViolationsByRule(const std::vector<RowChange>& changes, int user,
+                                                    ReadFiles& files, const RequestContext& request,
+                                                    std::string* error) {
   std::vector<RightsViolation> out;
   if (changes.empty()) return out;
-  const Files files(db, error);
   // The user's rights, read at the first row that needs one.
   std::optional<rights::Rights> heldRights;
   const auto held = [&]() -> const rights::Rights& {
-    if (!heldRights) heldRights.emplace(files.main(), files.platform(), user, error);
+    if (!heldRights) {
+      sqlite3* main = files.main(error);
+      heldRights.emplace(main, files.platform(error), user, error);
+    }
     return *heldRights;
   };
-  const rights::Lookup look([&files] { return files.main(); }, changes, request, error);
+  const rights::Lookup look([&files, error] { return files.main(error); }, changes, request, error);
   const std::vector<Cover> covers = coversOf(changes, look);
   if (!error->empty()) return {};
 
@@ -267,8 +234,15 @@ std::vector<RightsViolation> rightsViolationsByRule(const std::vector<RowChange>
 
 std::vector<std::string> rightsViolations(const std::vector<RowChange>& changes, int user, const std::string& db,
                                           const RequestContext& request, std::string* error) {
+  if (changes.empty()) return {};
+  ReadFiles files(db);
+  return rightsViolations(changes, user, files, request, error);
+}
+
+std::vector<std::string> rightsViolations(const std::vector<RowChange>& changes, int user, ReadFiles& files,
+                                          const RequestContext& request, std::string* error) {
   std::vector<std::string> lines;
-  for (RightsViolation& violation : rightsViolationsByRule(changes, user, db, request, error))
+  for (RightsViolation& violation : rightsViolationsByRule(changes, user, files, request, error))
     lines.push_back(std::move(violation.line));
   return lines;
 }

@@ -27,13 +27,14 @@
 // for a request answered as a refusal or a failure.
 //
 // Thread-safety: pure functions over the database files; call them once the
-// request is done.
+// request is done (ReadFiles.h).
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "fuzz/oracles/ChangeRecord.h"
+#include "fuzz/oracles/ReadFiles.h"
 #include "fuzz/oracles/RequestContext.h"
 
 namespace mm::oracle {
@@ -54,8 +55,15 @@ struct RightsViolation {
 std::vector<RightsViolation> rightsViolationsByRule(const std::vector<RowChange>& changes, int user,
                                                     const std::string& db, const RequestContext& request,
                                                     std::string* error);
+// The same, reading the database through FILES, which the caller may share
+// with the other reads of its judgement.
+std::vector<RightsViolation> rightsViolationsByRule(const std::vector<RowChange>& changes, int user,
+                                                    ReadFiles& files, const RequestContext& request,
+                                                    std::string* error);
 // The same violations' lines.
 std::vector<std::string> rightsViolations(const std::vector<RowChange>& changes, int user, const std::string& db,
+                                          const RequestContext& request, std::string* error);
+std::vector<std::string> rightsViolations(const std::vector<RowChange>& changes, int user, ReadFiles& files,
                                           const RequestContext& request, std::string* error);
 
 // The names of the rules of the map that judged CHANGES (ruleNames()): each

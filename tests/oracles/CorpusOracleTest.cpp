@@ -201,11 +201,14 @@ class CorpusOracle : public OracleSuite<int> {
     CorpusRun run;
     const uint64_t refusedBefore = mm::db::readingRequestWritesRefused();
     std::vector<mm::oracle::RowChange> withTheirRecords;  // the changes without the records written at once
+    // Every read of the judgement, once the run is done, on one connection
+    // per file.
+    mm::oracle::ReadFiles files(db);
     {
       const AtOnceRecords atOnce;
       const mm::oracle::ChangeWatch watch(db);
       run = runRequest(request, user, db);
-      changes = watch.changes(error);
+      changes = watch.changes(files, error);
       withTheirRecords = atOnce.without(changes);
     }
     EXPECT_EQ(error, "");
@@ -230,12 +233,13 @@ class CorpusOracle : public OracleSuite<int> {
     }
     Outcome outcome;
     outcome.context = oracleContext(request, run);
-    const std::vector<std::string> bypasses = mm::oracle::rightsViolations(changes, user, db, outcome.context, &error);
+    const std::vector<std::string> bypasses =
+        mm::oracle::rightsViolations(changes, user, files, outcome.context, &error);
     EXPECT_EQ(error, "");
     EXPECT_TRUE(bypasses.empty()) << commandLine(request, user) << "\nchanged rows no right of user " << user
                                   << " covers:\n  " << mm::oracle::joinLines(bypasses);
     const std::vector<std::string> unaudited =
-        mm::oracle::unauditedChanges(withTheirRecords, db, outcome.context, &error);
+        mm::oracle::unauditedChanges(withTheirRecords, files, outcome.context, &error);
     EXPECT_EQ(error, "");
     EXPECT_TRUE(unaudited.empty()) << commandLine(request, user) << "\nchanged rows without the audit record the "
                                    << "audit map asks for:\n  " << mm::oracle::joinLines(unaudited);
@@ -260,11 +264,11 @@ class CorpusOracle : public OracleSuite<int> {
                      const std::vector<int>& refused) {
     if (!served.main || !served.covered || served.context.failed || refused.empty()) return;
     if (asksBeyondItsRows().count(request.name)) return;
-    const std::string db = restoredDatabase(request);
+    mm::oracle::ReadFiles files(restoredDatabase(request));
     for (int user : refused) {
       std::string error;
       const std::vector<std::string> found =
-          mm::oracle::rightsViolations(served.changes, user, db, served.context, &error);
+          mm::oracle::rightsViolations(served.changes, user, files, served.context, &error);
       EXPECT_EQ(error, "");
       EXPECT_FALSE(found.empty()) << commandLine(request, user) << "\nwas refused, but the rights oracle covers, "
                                   << "as user " << user << ", every row the request changed for user " << servedUser

@@ -71,11 +71,11 @@ std::vector<OtherWrite> movesOf(const std::vector<RowChange>& served) {
   return out;
 }
 
-std::vector<OtherWrite> textMoves(const std::string& db, const std::set<std::string>& tables, std::string& error) {
+std::vector<OtherWrite> textMoves(mm::oracle::ReadFiles& files, const std::set<std::string>& tables, std::string& error) {
   std::vector<OtherWrite> out;
   for (const std::string& table : tables) {
     std::string sets;
-    for (const TableColumn& column : tableColumns(db, table, error)) {
+    for (const TableColumn& column : tableColumns(files, table, error)) {
       const bool text = column.type.find("CHAR") != std::string::npos ||
                         column.type.find("TEXT") != std::string::npos || column.type.find("CLOB") != std::string::npos;
       if (text)
@@ -98,7 +98,7 @@ PointWrite revocation(int user) {
   return out;
 }
 
-std::vector<PointWrite> withdrawals(const std::string& db, int user, std::string& error) {
+std::vector<PointWrite> withdrawals(mm::oracle::ReadFiles& files, int user, std::string& error) {
   // Each row by its table, key and what it grants, for the message.
   struct Granting {
     const char* table;
@@ -119,7 +119,7 @@ std::vector<PointWrite> withdrawals(const std::string& db, int user, std::string
   };
   std::vector<PointWrite> out;
   for (const Granting& granting : kGranting) {
-    for (const mm::db::SqlRow& row : queryRows(db, granting.rows, {{":user", SqlValue{int64_t{user}}}}, error)) {
+    for (const mm::db::SqlRow& row : queryRows(files, granting.rows, {{":user", SqlValue{int64_t{user}}}}, error)) {
       PointWrite write;
       write.kind = PointWrite::Kind::Withdraw;
       write.what = std::string(granting.table) + "#" + mm::db::asText(row[0]) + " (" + mm::db::asText(row[1]) +
@@ -157,7 +157,7 @@ constexpr const char* kMediaAgentRuleSwitch = "MMS2_CONFIG_CHECK_USER_MA_RIGHT";
 
 }  // namespace
 
-std::vector<PointWrite> ownerMoves(const std::string& db, const std::vector<RowRead>& rows,
+std::vector<PointWrite> ownerMoves(mm::oracle::ReadFiles& files, const std::vector<RowRead>& rows,
                                    const std::set<std::string>& tables, std::string& error) {
   std::vector<PointWrite> out;
   // Each unit with an owner column, moved to the first other owner.
@@ -172,7 +172,7 @@ std::vector<PointWrite> ownerMoves(const std::string& db, const std::vector<RowR
       const std::string current = "(SELECT " + quotedName(owner.column) + " FROM " + quotedName(owner.table) +
                                   " WHERE rowid = :rowid)";
       const std::vector<mm::db::SqlRow> other =
-          queryRows(db, "SELECT o FROM (" + std::string(owner.owners) + ") WHERE o IS NOT " + current +
+          queryRows(files, "SELECT o FROM (" + std::string(owner.owners) + ") WHERE o IS NOT " + current +
                             " ORDER BY o LIMIT 1",
                     {{":rowid", SqlValue{row.rowid}}}, error);
       if (other.empty()) continue;
@@ -212,7 +212,7 @@ std::vector<PointWrite> ownerMoves(const std::string& db, const std::vector<RowR
   if (tables.count("MMLibraryController") && tables.count("MMConfigs")) {
     const SqlValue name{std::string(kMediaAgentRuleSwitch)};
     const std::vector<mm::db::SqlRow> on =
-        queryRows(db, "SELECT 1 FROM MMConfigs WHERE name = :name AND value <> 0", {{":name", name}}, error);
+        queryRows(files, "SELECT 1 FROM MMConfigs WHERE name = :name AND value <> 0", {{":name", name}}, error);
     if (!on.empty()) {
       PointWrite rule;
       rule.kind = PointWrite::Kind::Owner;
@@ -224,7 +224,7 @@ std::vector<PointWrite> ownerMoves(const std::string& db, const std::vector<RowR
   return out;
 }
 
-std::optional<PointWrite> libraryMove(const std::string& db, const std::vector<RowRead>& rows,
+std::optional<PointWrite> libraryMove(mm::oracle::ReadFiles& files, const std::vector<RowRead>& rows,
                                       const std::vector<RowChange>& after, std::string& error) {
   // Each row with its library where the run's reads or change record show
   // it (none: not shown).
@@ -253,7 +253,7 @@ std::optional<PointWrite> libraryMove(const std::string& db, const std::vector<R
     if (isRightsTable(table) || (library && (*library == 0 || *library == kOtherLibrary))) continue;
     if (!libraryColumn.count(table)) {
       std::string& column = libraryColumn[table];
-      for (const TableColumn& c : tableColumns(db, table, error))
+      for (const TableColumn& c : tableColumns(files, table, error))
         if (sameName(c.name, "LibraryId") && !c.key) column = c.name;
     }
     const std::string& column = libraryColumn[table];

@@ -41,7 +41,7 @@ std::vector<OtherWrite> movesOf(const std::vector<mm::oracle::RowChange>& served
 // The second writer's change of every table of TABLES a reading request
 // read: each text column of every row given a suffix (the same in every
 // table, so rows that name each other by a text still do).
-std::vector<OtherWrite> textMoves(const std::string& db, const std::set<std::string>& tables, std::string& error);
+std::vector<OtherWrite> textMoves(mm::oracle::ReadFiles& files, const std::set<std::string>& tables, std::string& error);
 
 // One column a second writer moved: the value it held at the writer's
 // commit and the value the writer left there.
@@ -77,11 +77,12 @@ inline constexpr int64_t kOtherLibrary = 3;
 // groups USER belongs to).
 PointWrite revocation(int user);
 
-// The taking away of each row that grants USER a right on DB (a right or
+// The taking away of each row that grants USER a right in the database of
+// FILES (a right or
 // capability of USER or of a group of it, a library USER may see, a group
 // membership of USER), one at a time, the others left; none when USER
 // holds fewer than two (the revocation takes the one away).
-std::vector<PointWrite> withdrawals(const std::string& db, int user, std::string& error);
+std::vector<PointWrite> withdrawals(mm::oracle::ReadFiles& files, int user, std::string& error);
 
 // Of ROWS (read before a place, found) and TABLES (the tables read before
 // it), the moves of the units a right was found through to another owner,
@@ -91,14 +92,14 @@ std::vector<PointWrite> withdrawals(const std::string& db, int user, std::string
 // taken away; the media agent rule's switch turned off where it is on and
 // the run read a library's controllers.  None where nothing of a kind was
 // read.
-std::vector<PointWrite> ownerMoves(const std::string& db, const std::vector<RowRead>& rows,
+std::vector<PointWrite> ownerMoves(mm::oracle::ReadFiles& files, const std::vector<RowRead>& rows,
                                    const std::set<std::string>& tables, std::string& error);
 
 // Of ROWS (read before a place) and AFTER (the run's changes after it),
 // each row of a main-file table with a column LibraryId that is not its
 // key, found and lying in a library other than kOtherLibrary, moved there;
 // none when there is no such row.
-std::optional<PointWrite> libraryMove(const std::string& db, const std::vector<RowRead>& rows,
+std::optional<PointWrite> libraryMove(mm::oracle::ReadFiles& files, const std::vector<RowRead>& rows,
                                       const std::vector<mm::oracle::RowChange>& after, std::string& error);
 
 // The texts a run stored in the main file, from CHANGES (its changes, or

@@ -391,8 +391,8 @@ Judged judgeLocked(const PlaceRequest& request, int user, const AtPlace& at, con
 }
 
 // The value of MOVED's column in DB as it stands, as text.
-std::string valueNow(const std::string& db, const MovedColumn& moved, std::string& error) {
-  return queryOneValue(db, "SELECT " + quotedName(moved.column) + " FROM " + quotedName(moved.table) +
+std::string valueNow(mm::oracle::ReadFiles& files, const MovedColumn& moved, std::string& error) {
+  return queryOneValue(files, "SELECT " + quotedName(moved.column) + " FROM " + quotedName(moved.table) +
                                " WHERE rowid = " + std::to_string(moved.rowid),
                        error)
       .value_or("(unread)");
@@ -416,13 +416,13 @@ bool refusedAlone(const PlaceRequest& request, const WatchedRun& run) {
 
 // True when TARGET (an outside call's) names the row of ROW (a column the
 // second writer moved, of MOVED): its row id, the value of its table's
-// first key column there (DB), or a text the writer moved away from it.
+// first key column there (FILES), or a text the writer moved away from it.
 bool targetNames(const std::string& target, const std::vector<MovedColumn>& moved, const MovedColumn& row,
-                 const std::string& db, std::string& error) {
+                 mm::oracle::ReadFiles& files, std::string& error) {
   if (target == std::to_string(row.rowid)) return true;
-  for (const TableColumn& column : tableColumns(db, row.table, error)) {
+  for (const TableColumn& column : tableColumns(files, row.table, error)) {
     if (!column.key) continue;
-    if (queryOneValue(db, "SELECT " + quotedName(column.name) + " FROM " + quotedName(row.table) +
+    if (queryOneValue(files, "SELECT " + quotedName(column.name) + " FROM " + quotedName(row.table) +
                               " WHERE rowid = " + std::to_string(row.rowid),
                       error) == target)
       return true;
@@ -496,7 +496,10 @@ Judged judgeMoved(const PlaceRequest& request, int user, const AtPlace& at, cons
     return out;  // the run took another way before the place
   }
   std::vector<std::string> besideValues;
-  for (const MovedColumn& moved : write.moved) besideValues.push_back(valueNow(db, moved, error));
+  {
+    mm::oracle::ReadFiles files(db);
+    for (const MovedColumn& moved : write.moved) besideValues.push_back(valueNow(files, moved, error));
+  }
   const std::vector<RowChange> after = fromStateThere(
       withoutCallsDecidedBefore(beside, beside.writtenAt,
                                 afterPoint(beside.points[beside.writtenAt - 1], beside.watched.changes)),
@@ -524,6 +527,7 @@ Judged judgeMoved(const PlaceRequest& request, int user, const AtPlace& at, cons
     return out;
   }
   const WatchedRun alone = runWatched(request.request, user, aloneDb, request.answers);
+  mm::oracle::ReadFiles aloneFiles(aloneDb);  // the state the run alone left, read to the end
   if (write.kind == PointWrite::Kind::Owner) {
     // The request run alone there is refused: after the place, beside the
     // writer, it does nothing it could not do from the start.
@@ -541,7 +545,7 @@ Judged judgeMoved(const PlaceRequest& request, int user, const AtPlace& at, cons
   for (size_t i = 0; i < write.moved.size(); ++i) {
     const MovedColumn& moved = write.moved[i];
     const std::string want = mm::db::asText(moved.value);
-    if (valueNow(aloneDb, moved, error) == want && besideValues[i] != want)
+    if (valueNow(aloneFiles, moved, error) == want && besideValues[i] != want)
       problems += "  the second writer's " + moved.table + "#" + std::to_string(moved.rowid) + "." + moved.column +
                   " = " + want + ", committed at the place, was lost: the request left " + besideValues[i] +
                   " (run alone on that state it keeps the writer's value)\n";
@@ -572,7 +576,7 @@ Judged judgeMoved(const PlaceRequest& request, int user, const AtPlace& at, cons
                                                            : actingCallsAfter(beside, beside.writtenAt)) {
     if (undoingCall(call.name) != nullptr) continue;
     for (const MovedColumn& moved : write.moved) {
-      if (!targetNames(call.target, write.moved, moved, aloneDb, error)) continue;
+      if (!targetNames(call.target, write.moved, moved, aloneFiles, error)) continue;
       if (std::find(aloneCalls.begin(), aloneCalls.end(), std::make_pair(call.name, call.target)) != aloneCalls.end())
         continue;
       std::string columns;
@@ -599,7 +603,7 @@ bool inPart(size_t index, int part) { return index % kPointParts == static_cast<
 // the request stops at the place, without the change.  (A row it changed
 // before the place too counts as that earlier change's, its record with it.)
 std::string recordsAheadProblems(const PlaceRequest& request, const PointsRun& served, size_t point,
-                                 const std::string& db) {
+                                 mm::oracle::ReadFiles& files) {
   const LetIn& there = served.points[point - 1];
   const auto isRecord = [](const RowChange& change) {
     return change.file == DbFileKind::Platform && !isRecordedCall(change) && change.inserted();
@@ -625,8 +629,8 @@ std::string recordsAheadProblems(const PlaceRequest& request, const PointsRun& s
     if (isRecord(record)) withEarlier.push_back(record);
   const mm::oracle::RequestContext context = oracleContext(request.request, served.watched.run);
   std::string error;
-  const std::vector<std::string> withAll = mm::oracle::unauditedChanges(withEarlier, db, context, &error);
-  const std::vector<std::string> withLater = mm::oracle::unauditedChanges(judged, db, context, &error);
+  const std::vector<std::string> withAll = mm::oracle::unauditedChanges(withEarlier, files, context, &error);
+  const std::vector<std::string> withLater = mm::oracle::unauditedChanges(judged, files, context, &error);
   if (!error.empty()) return "  the audit map could not read the database: " + error + "\n";
   std::string problems;
   for (const std::string& line : withLater)
@@ -642,25 +646,30 @@ std::string recordsAheadProblems(const PlaceRequest& request, const PointsRun& s
 void meetAtEachPlace(const PlaceRequest& request, const PointsRun& served, const std::string& db) {
   const int user = request.request.user;
   std::string error;
-  const bool servedCovered = mm::oracle::rightsViolations(served.watched.changes, user, db,
-                                                          oracleContext(request.request, served.watched.run), &error)
-                                 .empty();
-  ASSERT_EQ(error, "");
-  const bool administrator = isAdministrator(db, user);
+  bool servedCovered = false;
+  bool administrator = false;
   std::vector<PointWrite> withdrawn;
-  if (!administrator) {
-    withdrawn = withdrawals(db, user, error);
+  {
+    // Judged on DB as the served run left it, before a run beside a writer
+    // puts it back.
+    mm::oracle::ReadFiles files(db);
+    servedCovered = mm::oracle::rightsViolations(served.watched.changes, user, files,
+                                                 oracleContext(request.request, served.watched.run), &error)
+                        .empty();
     ASSERT_EQ(error, "");
-  }
-  // Judged on DB as the served run left it, before a run beside a writer
-  // puts it back.
-  for (size_t k = 1; k <= served.points.size(); ++k) {
-    if (!worksAfter(served, k)) continue;
-    const std::string problems = recordsAheadProblems(request, served, k, db);
-    if (!problems.empty())
-      ADD_FAILURE() << commandLine(request.request, user) << "\nat " << served.points[k - 1].name << " (place " << k
-                    << " of " << served.points.size() << " where it lets others in), run with no second writer:\n"
-                    << problems;
+    administrator = isAdministrator(files, user);
+    if (!administrator) {
+      withdrawn = withdrawals(files, user, error);
+      ASSERT_EQ(error, "");
+    }
+    for (size_t k = 1; k <= served.points.size(); ++k) {
+      if (!worksAfter(served, k)) continue;
+      const std::string problems = recordsAheadProblems(request, served, k, files);
+      if (!problems.empty())
+        ADD_FAILURE() << commandLine(request.request, user) << "\nat " << served.points[k - 1].name << " (place "
+                      << k << " of " << served.points.size() << " where it lets others in), run with no second "
+                      << "writer:\n" << problems;
+    }
   }
   for (size_t k = 1; k <= served.points.size(); ++k) {
     const LetIn& point = served.points[k - 1];
@@ -673,9 +682,10 @@ void meetAtEachPlace(const PlaceRequest& request, const PointsRun& served, const
         writes.push_back(revocation(user));
         writes.insert(writes.end(), withdrawn.begin(), withdrawn.end());
       }
-      if (std::optional<PointWrite> library = libraryMove(db, point.rowsRead, after, error))
+      mm::oracle::ReadFiles files(db);  // closed before the runs beside the writers
+      if (std::optional<PointWrite> library = libraryMove(files, point.rowsRead, after, error))
         writes.push_back(std::move(*library));
-      for (PointWrite& owner : ownerMoves(db, point.rowsRead, point.tablesRead, error))
+      for (PointWrite& owner : ownerMoves(files, point.rowsRead, point.tablesRead, error))
         writes.push_back(std::move(owner));
       ASSERT_EQ(error, "");
     }
@@ -912,9 +922,9 @@ TEST_P(TwoWriterPlaceRows, TheRequestMeetsTheSecondWriterAtItsPlace) {
   }
   for (const RowMove& move : row.moved) {
     std::string error;
-    const std::string db = preparedDatabase(request.request, request.fixture, error);
+    mm::oracle::ReadFiles files(preparedDatabase(request.request, request.fixture, error));
     const std::optional<std::string> rowid = queryOneValue(
-        db, "SELECT rowid FROM " + quotedName(move.table) + " WHERE " + move.where, error);
+        files, "SELECT rowid FROM " + quotedName(move.table) + " WHERE " + move.where, error);
     ASSERT_EQ(error, "");
     ASSERT_TRUE(rowid && !rowid->empty()) << move.table << " " << move.where;
     const MovedColumn moved{move.table, std::stoll(*rowid), move.column, move.was, move.value};

@@ -482,8 +482,10 @@ class PointNotes {
     if (lookUp_) point.rowsRead = noting_.rows();
     const Noting::Paused paused;
     std::string error;
-    if (lookUp_) lookUp(point.rowsRead, error);
-    point.changes = watch_.changes(error);
+    // The place's reads, on one connection per file.
+    mm::oracle::ReadFiles files(db_);
+    if (lookUp_) lookUp(files, point.rowsRead, error);
+    point.changes = watch_.changes(files, error);
     if (!error.empty() && out_.watched.error.empty()) out_.watched.error = "at " + point.name + ": " + error;
     out_.points.push_back(std::move(point));
     const bool there = at_.name.empty() ? out_.points.size() == at_.nth
@@ -504,7 +506,7 @@ class PointNotes {
         out_.watched.waited = true;
         // A worker's write that held the lock first is in before it: what
         // the run had done there.
-        out_.points.back().changes = watch_.changes(error);
+        out_.points.back().changes = watch_.changes(files, error);
       }
       if (!error.empty() && out_.watched.error.empty())
         out_.watched.error = "the lock at " + out_.points.back().name + ": " + error;
@@ -521,7 +523,7 @@ class PointNotes {
       std::vector<mm::oracle::RowChange>& there = out_.points.back().changes;
       std::set<std::tuple<mm::oracle::DbFileKind, std::string, int64_t>> known;
       for (const mm::oracle::RowChange& change : there) known.emplace(change.file, change.table, change.rowid);
-      there = watch_.changes(error);
+      there = watch_.changes(files, error);
       std::erase_if(there, [&](const mm::oracle::RowChange& change) {
         return !known.count({change.file, change.table, change.rowid});
       });
@@ -533,18 +535,17 @@ class PointNotes {
 
   // Each row of ROWS found in the main file as it stands (once per run: a
   // row is looked up where it was first seen).
-  void lookUp(std::vector<RowRead>& rows, std::string& error) {
-    sqlite3* c = nullptr;
+  void lookUp(mm::oracle::ReadFiles& files, std::vector<RowRead>& rows, std::string& error) {
     for (RowRead& row : rows) {
       const std::string key = rowKey(row);
       if (const auto known = found_.find(key); known != found_.end()) {
         row.rowid = known->second;
         continue;
       }
-      if (c == nullptr && (c = openOwn(db_, SQLITE_OPEN_READONLY, error)) == nullptr) return;
+      sqlite3* c = files.main(&error);
+      if (c == nullptr) return;
       row.rowid = found_[key] = lookUpRow(c, row);
     }
-    sqlite3_close(c);
   }
 
   const mm::oracle::ChangeWatch& watch_;
@@ -674,9 +675,9 @@ CallAnswers callsNotTaken(const std::vector<RowChange>& changes) {
   return out;
 }
 
-std::vector<TableColumn> tableColumns(const std::string& db, const std::string& table, std::string& error) {
+std::vector<TableColumn> tableColumns(mm::oracle::ReadFiles& files, const std::string& table, std::string& error) {
   std::vector<TableColumn> out;
-  sqlite3* c = openOwn(db, SQLITE_OPEN_READONLY, error);
+  sqlite3* c = files.main(&error);
   if (c == nullptr) return out;
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(c, "SELECT name, upper(type), pk FROM pragma_table_info(:table)", -1, &st, nullptr) ==
@@ -689,7 +690,6 @@ std::vector<TableColumn> tableColumns(const std::string& db, const std::string& 
     error = "cannot read the columns of " + table + ": " + sqlite3_errmsg(c);
   }
   sqlite3_finalize(st);
-  sqlite3_close(c);
   return out;
 }
 
@@ -741,9 +741,9 @@ std::vector<RowChange> changedAfter(const std::vector<RowChange>& at, const std:
   return out;
 }
 
-bool isAdministrator(const std::string& db, int user) {
+bool isAdministrator(mm::oracle::ReadFiles& files, int user) {
   std::string error;
-  sqlite3* c = openOwn(db + ".platform", SQLITE_OPEN_READONLY, error);
+  sqlite3* c = files.platform(&error);
   if (c == nullptr) return false;
   sqlite3_stmt* st = nullptr;
   bool admin = false;
@@ -752,7 +752,6 @@ bool isAdministrator(const std::string& db, int user) {
       sqlite3_step(st) == SQLITE_ROW)
     admin = sqlite3_column_int64(st, 0) == user && user != 0;
   sqlite3_finalize(st);
-  sqlite3_close(c);
   return admin;
 }
 
@@ -958,11 +957,11 @@ std::vector<RowChange> rowsOf(const std::string& db, const std::vector<std::pair
   return out;
 }
 
-std::vector<mm::db::SqlRow> queryRows(const std::string& db, const std::string& sql,
+std::vector<mm::db::SqlRow> queryRows(mm::oracle::ReadFiles& files, const std::string& sql,
                                       const std::vector<std::pair<std::string, mm::db::SqlValue>>& binds,
                                       std::string& error) {
   std::vector<mm::db::SqlRow> out;
-  sqlite3* c = openOwn(db, SQLITE_OPEN_READONLY, error);
+  sqlite3* c = files.main(&error);
   if (c == nullptr) return out;
   sqlite3_stmt* st = nullptr;
   bool ok = sqlite3_prepare_v2(c, sql.c_str(), -1, &st, nullptr) == SQLITE_OK;
@@ -981,12 +980,11 @@ std::vector<mm::db::SqlRow> queryRows(const std::string& db, const std::string& 
     out.clear();
   }
   sqlite3_finalize(st);
-  sqlite3_close(c);
   return out;
 }
 
-std::optional<std::string> queryOneValue(const std::string& db, const std::string& sql, std::string& error) {
-  sqlite3* c = openOwn(db, SQLITE_OPEN_READONLY, error);
+std::optional<std::string> queryOneValue(mm::oracle::ReadFiles& files, const std::string& sql, std::string& error) {
+  sqlite3* c = files.main(&error);
   if (c == nullptr) return std::nullopt;
   sqlite3_stmt* st = nullptr;
   std::optional<std::string> out;
@@ -999,7 +997,6 @@ std::optional<std::string> queryOneValue(const std::string& db, const std::strin
     else error = sql + ": " + sqlite3_errmsg(c);
   }
   sqlite3_finalize(st);
-  sqlite3_close(c);
   return out;
 }
 

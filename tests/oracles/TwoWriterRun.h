@@ -207,8 +207,8 @@ struct TableColumn {
   bool key = false;
 };
 
-// The columns of TABLE on DB's main file.
-std::vector<TableColumn> tableColumns(const std::string& db, const std::string& table, std::string& error);
+// The columns of TABLE on the main file of FILES.
+std::vector<TableColumn> tableColumns(mm::oracle::ReadFiles& files, const std::string& table, std::string& error);
 
 // A run of a request whose statements were counted.
 struct StatementsRun {
@@ -233,9 +233,9 @@ StatementsRun runWithWritesBeforeStatement(const CorpusRequest& request, int use
 std::vector<mm::oracle::RowChange> changedAfter(const std::vector<mm::oracle::RowChange>& at,
                                                 const std::vector<mm::oracle::RowChange>& end);
 
-// True when USER is DB's administrator (the platform file's host setting
-// AdminUserId).
-bool isAdministrator(const std::string& db, int user);
+// True when USER is the administrator of the database of FILES (the
+// platform file's host setting AdminUserId).
+bool isAdministrator(mm::oracle::ReadFiles& files, int user);
 
 // A and B run at once on one database.
 struct PairRun {
@@ -260,14 +260,14 @@ std::vector<mm::oracle::RowChange> rowsOf(const std::string& db,
                                           const std::vector<std::pair<mm::oracle::DbFileKind, std::string>>& tables,
                                           std::string& error);
 
-// The rows SQL (named binds BINDS) gives on DB's main file; ERROR set
+// The rows SQL (named binds BINDS) gives on the main file of FILES; ERROR set
 // (and none given) when it fails.
-std::vector<mm::db::SqlRow> queryRows(const std::string& db, const std::string& sql,
+std::vector<mm::db::SqlRow> queryRows(mm::oracle::ReadFiles& files, const std::string& sql,
                                       const std::vector<std::pair<std::string, mm::db::SqlValue>>& binds,
                                       std::string& error);
 
-// The first value of the first row of SQL (a query without binds) on DB's
-// main file, as text; "" for no row; none, with ERROR, when it fails.
-std::optional<std::string> queryOneValue(const std::string& db, const std::string& sql, std::string& error);
+// The first value of the first row of SQL (a query without binds) on the
+// main file of FILES, as text; "" for no row; none, with ERROR, when it fails.
+std::optional<std::string> queryOneValue(mm::oracle::ReadFiles& files, const std::string& sql, std::string& error);
 
 }  // namespace mm::test

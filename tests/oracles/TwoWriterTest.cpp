@@ -190,7 +190,11 @@ TEST_P(TwoWriterReads, EachReadingRequestShowsOneStateWhileAnotherWriterCommitsB
                     [](const RowChange& change) { return change.file == DbFileKind::Main; }))
       continue;
     std::string error;
-    const std::vector<OtherWrite> writes = textMoves(db, before.tablesRead, error);
+    std::vector<OtherWrite> writes;
+    {
+      mm::oracle::ReadFiles files(db);
+      writes = textMoves(files, before.tablesRead, error);
+    }
     ASSERT_EQ(error, "");
     if (writes.empty()) continue;
     db = restoredDatabase(request);
@@ -446,7 +450,8 @@ TEST_P(TwoWriterRows, TheRequestDecidesOnTheOtherWritersCommit) {
   EXPECT_EQ(result.problems, "") << commandLine(request, row.user);
   EXPECT_EQ(result.beside.run.status, row.status) << result.beside.run.out;
   std::string error;
-  EXPECT_EQ(queryOneValue(result.db, row.finalSql, error).value_or("(" + error + ")"), row.finalWant);
+  mm::oracle::ReadFiles files(result.db);
+  EXPECT_EQ(queryOneValue(files, row.finalSql, error).value_or("(" + error + ")"), row.finalWant);
   const std::vector<std::string> records = recordParams(result.beside.changes);
   if (row.recordOld == nullptr) {
     EXPECT_TRUE(records.empty()) << records.size() << " records, the first: " << records.front();
