@@ -1,10 +1,12 @@
 // The demo database of the request fuzz targets (host_call, xml_request):
-// built once per process from scripts/demo/*.sql, the rows of both targets
-// (fuzz/*.sql: users with rights on one library only, and the like) and the
-// target folder's own *.sql (NAME.platform.sql into the platform file), then
-// put back as built
+// built from scripts/demo/*.sql, the rows of both targets (fuzz/*.sql: users
+// with rights on one library only, and the like) and the target folder's own
+// *.sql (NAME.platform.sql into the platform file), then put back as built
 // before each input, with the host settings mmhost's demo stores (user 1 the
-// administrator, outside commands recorded and never run).
+// administrator, outside commands recorded and never run).  The built files
+// are kept, in the folder mm-fuzz-built-UID beside the databases, for the
+// later processes of the same executable that build from the same files
+// (a new link of the executable builds again).
 //
 // Ownership: owns a temporary folder (in /dev/shm where there is one: each
 // input rewrites both files and SQLite syncs them at every commit), removed
