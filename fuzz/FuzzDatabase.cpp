@@ -162,8 +162,9 @@ class BuiltEntries {
       return false;
     }
     std::filesystem::rename(written, target, ec);
-    if (ec) std::filesystem::remove(written, ec);
-    return !ec;
+    if (!ec) return true;
+    std::filesystem::remove(written, ec);
+    return false;
   }
 
   std::filesystem::path folder_;
@@ -190,7 +191,8 @@ FuzzDatabase::FuzzDatabase(const std::string& folder) {
   if (mkdtemp(made.data()) == nullptr) failDb("cannot create a temporary folder in " + base.string());
   dir_ = made;
   path_ = dir_ + "/mm.db";
-  const BuiltEntries built(base / ("mm-fuzz-built-" + std::to_string(::getuid())), "folder " + folder + "\n" + rowsText(folder));
+  const BuiltEntries built(base / ("mm-fuzz-built-" + std::to_string(::getuid())),
+                           "folder " + folder + "\n" + rowsText(folder));
   if (built.read(main_, platform_)) {
     restore();
     return;

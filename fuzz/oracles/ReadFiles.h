@@ -6,10 +6,10 @@
 // file's schema is read once per judgement rather than once per question.
 // Each statement still reads the file as it stands when it runs.
 //
-// Thread-safety: one thread at a time.  REQUIRES: no request runs on the
-// database while the object lives: a connection kept open would keep the
-// request's last connection from folding the write-ahead log back into the
-// file as it closes.
+// Thread-safety: one thread at a time.  REQUIRES: the object is gone before
+// the last connection of a request on the database closes, or opened only
+// after it closed: a connection kept open past that close would keep it from
+// folding the write-ahead log back into the file.
 #pragma once
 
 #include <string>
