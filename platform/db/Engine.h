@@ -213,6 +213,13 @@ struct ThreadState {
   // True while the request's last outside call was not made because it was
   // stopped, and it made none since (RequestTran.h, lastCallNotMade).
   bool lastCallNotMade = false;
+  // True once the request's work since its last commit point was undone for
+  // its failure handling (undoToCommitPoint) and while a put-back of the
+  // frame runs (UndoingWork): what it writes from then on takes back what it
+  // did, so no granted right is asked again for it and no stop refuses it
+  // (RequestTran.h, undoingWork).  Cleared when the outermost scope ends.
+  bool undoing = false;
+  int undoingScopes = 0;
   // What the writing request shares with the threads it hands work to
   // (RequestWorkers.h): made by its outermost scope, also the thread's
   // request link (platform/sys/RequestingUser.h) while the scope lasts.

@@ -343,6 +343,8 @@ RequestTranScope::~RequestTranScope() {
     ts.tookBackAfterStop = false;
     ts.stoppedAtFailedTurn = false;
     ts.lastCallNotMade = false;
+    ts.undoing = false;
+    ts.undoingScopes = 0;
     if (ts.share) mm::sys::setRequestLink(nullptr);
     ts.share.reset();
   }
@@ -412,6 +414,23 @@ void failWrites(const std::string& reason) {
     ts.writesRefused = reason.empty() ? std::string("the request's writes may not be kept") : reason;
 }
 
+bool undoingWork() {
+  const detail::ThreadState* ts = detail::threadStateIfAlive();
+  return ts != nullptr && ts->requestScopes > 0 && (ts->undoing || ts->undoingScopes > 0);
+}
+
+UndoingWork::UndoingWork() {
+  detail::ThreadState& ts = detail::threadState();
+  if (ts.requestScopes == 0) return;
+  inRequest_ = true;
+  ++ts.undoingScopes;
+}
+
+UndoingWork::~UndoingWork() {
+  detail::ThreadState& ts = detail::threadState();
+  if (inRequest_ && ts.undoingScopes > 0) --ts.undoingScopes;
+}
+
 bool requestTranOpen() {
   const detail::ThreadState* ts = detail::threadStateIfAlive();
   return ts != nullptr && detail::requestFrame(*ts) == 0;
@@ -454,8 +473,10 @@ int undoToCommitPoint(std::string& error) {
     ts.workLost = true;
     ts.writesRefused.clear();
   }
-  // What the failure handling meets from here on is its own.
+  // What the failure handling meets from here on is its own, and what it
+  // writes takes back what the request did.
   ts.lastCallNotMade = false;
+  if (code == kOk && ts.requestScopes > 0) ts.undoing = true;
   // A request stopped by a withdrawn grant may now write what must stay
   // after its failure; it stays stopped (rightsWithdrawn).
   if (code == kOk && ts.beginFailedCode == kErrRightsWithdrawn) {

@@ -180,6 +180,27 @@ int commitPoint(std::string& error, const SourcePlace& where = SourcePlace::curr
 // the rollback's error code with ERROR.
 int undoToCommitPoint(std::string& error);
 
+// True while what the calling thread's writing request writes takes back
+// what it did: after its failure handling undid its work to its last commit
+// point (undoToCommitPoint), and inside an UndoingWork.  Such writes restore
+// rows to what they were before the request: no granted right is asked
+// again for their turns and no stop refuses them.
+bool undoingWork();
+
+// While alive, the calling thread's request does undoing work (undoingWork):
+// a put-back the frame runs, in a write turn of its own.  Nothing outside a
+// request scope.
+class UndoingWork {
+ public:
+  UndoingWork();
+  ~UndoingWork();
+  UndoingWork(const UndoingWork&) = delete;
+  UndoingWork& operator=(const UndoingWork&) = delete;
+
+ private:
+  bool inRequest_ = false;
+};
+
 // Marks the calling thread's request as one whose writes may not be kept:
 // something a change or its record depends on could not be read (a name an
 // audit record shows, say).  Every later commit of the request (a commit
