@@ -261,13 +261,18 @@ std::optional<int64_t> Lookup::locationNamed(const std::string& name) const {
     changed.insert(id);
     if (change.after.present && textOf(change.value("ExportLocation")) == name && (!found || id < *found)) found = id;
   }
+  if (found) return found;
+  // As the product's look-ups name a location: its exact name first, else
+  // the first by id whose name compares equal without regard to case.
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(main_(), "SELECT ExportLocationId FROM MMExportLocation WHERE ExportLocation = ?1 ORDER BY ExportLocationId",
+  if (sqlite3_prepare_v2(main_(),
+                         "SELECT ExportLocationId FROM MMExportLocation WHERE ExportLocation = ?1"
+                         " ORDER BY ExportLocation = ?1 COLLATE BINARY DESC, ExportLocationId",
                          -1, &st, nullptr) == SQLITE_OK) {
     sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    while (!found && sqlite3_step(st) == SQLITE_ROW) {
       const int64_t id = sqlite3_column_int64(st, 0);
-      if (!changed.count(id) && (!found || id < *found)) found = id;
+      if (!changed.count(id)) found = id;
     }
   }
   sqlite3_finalize(st);
