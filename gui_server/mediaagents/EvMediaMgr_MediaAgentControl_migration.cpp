@@ -92,8 +92,9 @@ void resume(KVJobCtrlGUIAPI& control, const std::vector<int64_t>& jobs) {
 // well (the media agent's host name another client's name, say) cannot
 // tell on which of them the job runs, so WHO must manage every other
 // client a job's names reach.  Asked before any job is stopped: a migration
-// that may not stop every job stops none.  False with REFUSAL the first
-// refusal (or the failed read's text), logged.
+// that may not stop every job stops none.  False, logged, with REFUSAL the
+// first refusal, or empty when the clients could not be read (answered as
+// the fetch of the jobs is).
 bool mayStopJobs(const mm::request::Identity& who, int mediaAgent, const std::vector<long long>& running,
                  EvDebug& log, std::string& refusal) {
   EvSecurityCheck check(who.sequence);
@@ -101,8 +102,10 @@ bool mayStopJobs(const mm::request::Identity& who, int mediaAgent, const std::ve
   std::set<long long> asked;
   for (long long job : running) {
     std::vector<long long> clients;
-    if (mm::jobs::clientsOfRunningJob(job, mediaAgent, clients, refusal) != 0) {
-      log.error("The clients job [%lld] runs on could not be read: %s", job, refusal.c_str());
+    std::string error;
+    if (mm::jobs::clientsOfRunningJob(job, mediaAgent, clients, error) != 0) {
+      log.error("The clients job [%lld] runs on could not be read: %s", job, error.c_str());
+      log.error("%s", kFetchFailed);
       return false;
     }
     for (long long client : clients) {
@@ -128,7 +131,7 @@ bool runCatalogMigration(const mm::request::Identity& who, EvDebug& log, int med
     return false;
   }
   if (std::string refusal; !mayStopJobs(who, mediaAgent, running, log, refusal)) {
-    if (stopRefused != nullptr) *stopRefused = refusal;
+    if (stopRefused != nullptr && !refusal.empty()) *stopRefused = refusal;
     return false;
   }
   char host[1024] = {};
