@@ -201,6 +201,12 @@ std::optional<int64_t> Lookup::scalar(const std::string& sql, const std::vector<
   return found;
 }
 
+std::vector<int64_t> Lookup::all(const std::string& sql, const std::vector<int64_t>& params) const {
+  std::vector<int64_t> found;
+  eachRow(main_(), sql, params, error_, [&](sqlite3_stmt* st) { found.push_back(sqlite3_column_int64(st, 0)); });
+  return found;
+}
+
 std::optional<int64_t> Lookup::clientNamed(const std::string& name) const {
   std::optional<int64_t> found;
   sqlite3_stmt* st = nullptr;
@@ -222,17 +228,17 @@ std::optional<int64_t> Lookup::clientNamed(const std::string& name) const {
   return found;
 }
 
-std::optional<int64_t> Lookup::otherClientWith(const std::string& column, const std::string& value,
-                                               int64_t except) const {
-  std::optional<int64_t> found;
-  if (column != "name" && column != "net_hostname") return found;
+std::vector<int64_t> Lookup::otherClientsAnswering(const std::string& value, int64_t except) const {
+  std::vector<int64_t> found;
+  if (value.empty()) return found;
   sqlite3_stmt* st = nullptr;
-  const std::string sql =
-      "SELECT id FROM APP_Client WHERE id <> ?1 AND " + column + " = ?2 COLLATE NOCASE ORDER BY id LIMIT 1";
-  if (sqlite3_prepare_v2(main_(), sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+  if (sqlite3_prepare_v2(main_(),
+                         "SELECT id FROM APP_Client WHERE id <> ?1 AND (name = ?2 COLLATE NOCASE OR net_hostname = ?2 "
+                         "COLLATE NOCASE) ORDER BY id",
+                         -1, &st, nullptr) == SQLITE_OK) {
     sqlite3_bind_int64(st, 1, except);
     sqlite3_bind_text(st, 2, value.c_str(), -1, SQLITE_TRANSIENT);
-    if (sqlite3_step(st) == SQLITE_ROW) found = sqlite3_column_int64(st, 0);
+    while (sqlite3_step(st) == SQLITE_ROW) found.push_back(sqlite3_column_int64(st, 0));
   }
   sqlite3_finalize(st);
   return found;

@@ -275,8 +275,9 @@ void addCredentials(mm::effects::Command& command, const char* userOption, const
 // by the media agent's name and host name; a name another client answers
 // to as well reaches that client's jobs too, so before any job is stopped
 // WHO is asked the manage right on every other client a found job's names
-// reach (EvMediaMgr::mediaAgentManageRefusal): one refused, no job is
-// stopped and nothing is changed.
+// reach (EvMediaMgr::mediaAgentManageRefusal), unless WHO may manage the
+// storage configuration: one refused, no job is stopped and nothing is
+// changed.
 // REQUIRES: no transaction open on the thread (outside calls).
 bool runCatalogMigration(const mm::request::Identity& who, EvDebug& log, int mediaAgent,
                          Indexing::IdxDirectoryConfiguration& config, const char* suspendLog, const char* submitLog,

@@ -91,15 +91,14 @@ void resume(KVJobCtrlGUIAPI& control, const std::vector<int64_t>& jobs) {
 // carries media agent names, and a name that another client answers to as
 // well (the media agent's host name another client's name, say) cannot
 // tell on which of them the job runs, so WHO must manage every other
-// client a job's names reach.  Asked before any job is stopped: a migration
+// client a job's names reach (or the storage configuration's right, which
+// covers every job).  Asked before any job is stopped: a migration
 // that may not stop every job stops none.  False, logged, with REFUSAL the
 // first refusal, or empty when the clients could not be read (answered as
 // the fetch of the jobs is).
 bool mayStopJobs(const mm::request::Identity& who, int mediaAgent, const std::vector<long long>& running,
                  EvDebug& log, std::string& refusal) {
-  EvSecurityCheck check(who.sequence);
-  const long domain = static_cast<long>(check.getLocalDomionId());
-  std::set<long long> asked;
+  std::set<long long> reached;
   for (long long job : running) {
     std::vector<long long> clients;
     std::string error;
@@ -109,12 +108,20 @@ bool mayStopJobs(const mm::request::Identity& who, int mediaAgent, const std::ve
       return false;
     }
     for (long long client : clients) {
-      if (!asked.insert(client).second) continue;
-      if (const mm::request::Refusal refused = EvMediaMgr::mediaAgentManageRefusal(check, who, domain, client)) {
-        refusal = refused.text();
-        log.error("Job [%lld] also answers to client [%lld]: %s", job, client, refusal.c_str());
-        return false;
-      }
+      if (reached.insert(client).second) log.debug("Job [%lld] also answers to client [%lld].", job, client);
+    }
+  }
+  if (reached.empty()) return true;
+  // The storage configuration's right covers every job, as it covers the
+  // job control of every other request.
+  EvSecurityCheck check(who.sequence);
+  const long domain = static_cast<long>(check.getLocalDomionId());
+  if (check.canManageCentore(static_cast<unsigned long>(who.user), static_cast<unsigned long>(domain))) return true;
+  for (long long client : reached) {
+    if (const mm::request::Refusal refused = EvMediaMgr::mediaAgentManageRefusal(check, who, domain, client)) {
+      refusal = refused.text();
+      log.error("A job of the catalog migration also answers to client [%lld]: %s", client, refusal.c_str());
+      return false;
     }
   }
   return true;
