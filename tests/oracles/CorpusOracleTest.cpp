@@ -101,10 +101,6 @@ struct KnownFault {
   const char* fault;
 };
 constexpr KnownFault kKnownFaults[] = {
-    {"host_call/mactl_rename_first", "element 7916 (argument 5) text names [ma2]",
-     "media agent control renames a client's host name to another client's name (one namespace of names)"},
-    {"host_call/mactl_firstgrouptheremoteupdatefailsthehostnameisputba", "element 7916 (argument 4) text names [ma2]",
-     "media agent control renames a client's host name to another client's name (one namespace of names)"},
     {"demo/72-media-tasks.sh: prefetch 000001L8 on TapeLib1 (commands off: recorded, not run; exit status 1)",
      "element 2251 (argument 2) text names [000004L8]",
      "media control's prefetch sends the prefetch of a barcode of another library's medium, asking only the "
