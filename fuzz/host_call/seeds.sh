@@ -655,6 +655,7 @@ libctl_122_to_location_7001_refused_to_a_mover_of_library_1 5 0 onMsgLibraryCont
 libctl_122_to_location_7001_refused_to_a_policy_manager_moving_library_1 11 0 onMsgLibraryControl 4108=i:1 8081=i:1 8464=x:591b00000200000000 8467=x:591b00000200000000 4114=i:1 4001=i:122
 libctl_122_of_medium_1_refused_to_a_mover_of_library_1_without_the_policy_right 5 0 onMsgLibraryControl 4108=i:1 8081=i:1 4114=i:1 4001=i:122
 mediactl_122_to_location_7001_refused_to_a_policy_manager_moving_library_1 11 0 onMsgMediaControl 4108=i:1 4114=i:1 8464=x:591b00000200000000 4001=i:122
+mediactl_122_export_with_a_container_pattern_to_location_1 1 0 onMsgMediaControl 4108=i:1 4114=i:1 8464=x:010000000200000000 8107=is:0:<DATE>-box 4001=i:122
 mediactl_export_to_a_location_named_by_its_text 1 0 onMsgMediaControl 4108=i:1 4118=s:Vault 4114=i:1 4001=i:5
 libctl_export_to_a_location_named_by_its_text 1 0 onMsgLibraryControl 4108=i:1 8081=i:1 4114=i:1 4118=s:Vault 4001=i:5
 mediactl_142_recall_from_location_5801 1 0 onMsgMediaControl 4108=i:1 4114=i:1 8464=x:a91600000100000000 4001=i:142
