@@ -538,12 +538,6 @@ int mapCode(int rc) {
 }
 
 int mapStepCode(int rc, sqlite3_stmt* st) {
-  // A read refused as a write would be (SQLite could not set up the log or
-  // shared memory of a file read as it is) read nothing: the database failed.
-  if ((rc & 0xff) == SQLITE_READONLY && st != nullptr && sqlite3_stmt_readonly(st)) {
-    noteStatementFailure(sqlite3_errstr(rc), true);
-    return kErrStatement;
-  }
   const int code = mapCode(rc);
   if (code != kOk && code != kNoData && code != kErrConstraint && code != kErrWrongConnection && st != nullptr &&
       writesRows(st))

@@ -339,9 +339,8 @@ void endSnapshot(ThreadState& ts);
 // update that matched no row are answers the request handles, not failures.
 // Nothing outside a request scope.
 // WROTE: the statement wrote rows (or a commit of the request's failed),
-// or it read a damaged file or could not read it at all: the work it did is
-// undone, or what it read is not what is stored, so the request cannot end
-// as a success.
+// or it met a damaged file: the work it did is undone, or what it read is
+// not what is stored, so the request cannot end as a success.
 void noteStatementFailure(const std::string& what, bool wrote);
 
 ThreadState& threadState();
