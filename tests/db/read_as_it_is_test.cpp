@@ -9,12 +9,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -23,6 +23,7 @@
 #include "platform/db/ReadAsItIs.h"
 #include "platform/db/SqlExec.h"
 #include "support/CaseNames.h"
+#include "support/OwnerProcess.h"
 #include "support/TestDb.h"
 #include "support/UnwritableFiles.h"
 
@@ -77,49 +78,6 @@ struct OwnerConnection {
   sqlite3* db = nullptr;
 };
 
-// The owner's program in a process of its own (SQLite shares what one
-// process knows of a file among its connections, a forked child's too),
-// with a connection to FILE that ran SQL and stays open until the end.
-class OwnerProcess {
- public:
-  OwnerProcess(const std::string& file, const std::string& sql) {
-    int ready[2], end[2];
-    if (::pipe(ready) != 0 || ::pipe(end) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(ready[0]);
-      ::close(end[1]);
-      sqlite3* db = nullptr;
-      const bool ran = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-                       sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-      const char told = ran ? 'y' : 'n';
-      if (::write(ready[1], &told, 1) == 1) {
-        char ignored;
-        while (::read(end[0], &ignored, 1) > 0) {
-        }
-      }
-      sqlite3_close_v2(db);
-      ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(end[0]);
-    end_ = end[1];
-    char told = 'n';
-    ran_ = pid_ > 0 && ::read(ready[0], &told, 1) == 1 && told == 'y';
-    ::close(ready[0]);
-  }
-  ~OwnerProcess() {
-    if (end_ >= 0) ::close(end_);
-    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
-  }
-  bool ran() const { return ran_; }
-
- private:
-  pid_t pid_ = -1;
-  int end_ = -1;
-  bool ran_ = false;
-};
-
 // How the owner last wrote the main file.
 enum class Writer {
   Gone,           // its connection closed: no log beside the file
@@ -171,9 +129,9 @@ TEST_P(ReadAsItIs, ReadsWhatIsCommittedAndLeavesTheFolderAsItWas) {
     fs::copy_file(made.path(), db);
     fs::copy_file(made.path() + ".platform", db + ".platform");
   }
-  std::unique_ptr<OwnerProcess> live;
+  std::unique_ptr<mm::test::OwnerProcess> live;
   if (c.writer == Writer::Live) {
-    live = std::make_unique<OwnerProcess>(
+    live = std::make_unique<mm::test::OwnerProcess>(
         db, "PRAGMA wal_autocheckpoint = 0; UPDATE SecUsers SET UserName = 'in the log' WHERE UserId = 2");
     ASSERT_TRUE(live->ran());
   }
