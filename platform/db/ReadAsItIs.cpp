@@ -63,13 +63,18 @@ bool inWalMode(const std::string& path) {
   return read && header[18] == 2 && header[19] == 2;
 }
 
-// The way PATH is read, decided while the caller holds its ReaderLock: no
-// writer removes a log meanwhile, nor changes the file's journal mode.
-AsItIs wayFor(const std::string& path) {
+// True when PATH is unchanging: no account may write it and no log stands
+// beside it (none can be made there either).
+bool unchanging(const std::string& path) {
+  return !exists(path + "-wal") && !journalBeside(path) && noAccountMayWrite(path);
+}
+
+// The way PATH, which someone may write, is read, decided while the caller
+// holds its ReaderLock: no writer removes a log meanwhile, nor changes the
+// file's journal mode.
+AsItIs sharedOrCopied(const std::string& path) {
   const bool wal = exists(path + "-wal");
-  const bool journal = journalBeside(path);
-  if (!wal && !journal && noAccountMayWrite(path)) return AsItIs::Unchanging;
-  if (wal ? exists(path + "-shm") : !journal && !inWalMode(path)) return AsItIs::Shared;
+  if (wal ? exists(path + "-shm") : !journalBeside(path) && !inWalMode(path)) return AsItIs::Shared;
   return AsItIs::Copied;
 }
 
@@ -102,22 +107,22 @@ Kept& kept() {
   return k;
 }
 
-// Decides the way of PATH under its lock and takes what it needs: false
-// with *error when it cannot, or with *changed when a copy met a change.
+// Decides the way of PATH (under its lock, but for an unchanging file:
+// a read-only medium may take none) and takes what it needs: false with
+// *error when it cannot, or with CHANGED set when a copy met a change.
 bool decide(const std::string& path, int waitMs, FileReadAsItIs& file, bool& changed, std::string* error) {
+  if (unchanging(path)) {
+    file.way = AsItIs::Unchanging;
+    file.target = immutableUri(path);
+    file.uri = true;
+    return true;
+  }
   if (!file.lock.take(path, waitMs, error)) return false;
-  file.way = wayFor(path);
-  switch (file.way) {
-    case AsItIs::Unchanging:
-      file.target = immutableUri(path);
-      file.uri = true;
-      file.lock.release();
-      return true;
-    case AsItIs::Shared:
-      file.target = path;
-      if (!exists(path + "-wal")) file.lock.release();
-      return true;
-    case AsItIs::Copied: break;
+  file.way = sharedOrCopied(path);
+  if (file.way == AsItIs::Shared) {
+    file.target = path;
+    if (!exists(path + "-wal")) file.lock.release();
+    return true;
   }
   const PrivateCopy::Made made = PrivateCopy::make(path, &file.copy, error);
   file.lock.release();
