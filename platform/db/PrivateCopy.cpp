@@ -62,7 +62,7 @@ std::vector<FileMark> marksOf(const std::string& path) {
 
 // Copies FROM into TO, a new file of mode 0600; false with ERROR.
 bool copyFile(const std::string& from, const std::string& to, std::string& error) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) {
     error = from + " cannot be read: " + std::strerror(errno);
     return false;

@@ -17,6 +17,8 @@
 namespace mm::db {
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr const char* kTag = "mm::db::openAsItIs";
 
 // Tries at a copy before the file is given up as one that keeps changing.
@@ -35,7 +37,7 @@ bool journalBeside(const std::string& path) {
 }
 
 std::string folderOf(const std::string& path) {
-  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  const fs::path folder = fs::path(path).parent_path();
   return folder.empty() ? std::string(".") : folder.string();
 }
 
@@ -147,10 +149,14 @@ std::shared_ptr<const FileReadAsItIs> fileReadAsItIs(const std::string& path, in
   Kept& k = kept();
   std::lock_guard<std::mutex> lock(k.mutex);
   if (const auto found = k.files.find(path); found != k.files.end()) return found->second;
+  // SQLite opens the file a link names, its logs beside that file.
+  std::error_code ec;
+  const fs::path resolved = fs::canonical(path, ec);
+  const std::string real = ec ? path : resolved.string();
   for (int attempt = 0; attempt < kCopyTries; ++attempt) {
     auto file = std::make_shared<FileReadAsItIs>();
     bool changed = false;
-    if (!decide(path, waitMs, *file, changed, error)) {
+    if (!decide(real, waitMs, *file, changed, error)) {
       if (changed) continue;
       return nullptr;
     }

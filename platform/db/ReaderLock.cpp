@@ -58,7 +58,7 @@ ReaderLock& ReaderLock::operator=(ReaderLock&& other) noexcept {
 
 bool ReaderLock::take(const std::string& path, int waitMs, std::string* error) {
   release();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (error != nullptr) *error = path + " cannot be opened: " + std::strerror(errno);
     return false;
