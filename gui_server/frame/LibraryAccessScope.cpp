@@ -197,6 +197,11 @@ mm::request::Refusal LibraryAccessScope::admitManageOf(EvMediaMgr& mgr, const mm
   return admitEach(kind, id, who, [&](int library) { return admitManage(mgr, who, domainId, library); });
 }
 
+mm::request::Refusal LibraryAccessScope::admitOf(EvMediaMgr& mgr, const mm::request::Identity& who, long domainId,
+                                                 Target kind, long id) {
+  return admitEach(kind, id, who, [&](int library) { return admit(mgr, who, domainId, library); });
+}
+
 LibraryAccessScope::Read LibraryAccessScope::readLibraries(Target kind, long id, std::vector<int>& libraries) {
   libraries.clear();
   if (id <= 0 || id > INT_MAX) return Read::Named;

@@ -90,6 +90,13 @@ class LibraryAccessScope {
   // passes would take them for manage passes: ask it of a scope of its own.
   mm::request::Refusal admitManageOf(EvMediaMgr& mgr, const mm::request::Identity& who, long domainId, Target kind,
                                      long id);
+  // The same with the library guard's question (admit), for an outside
+  // call that acts on an entity where it lies, whatever library the request
+  // named (a medium a prefetch names by its barcode): the administer right
+  // on each of its libraries (library 0 for a medium in none: the whole
+  // domain).
+  mm::request::Refusal admitOf(EvMediaMgr& mgr, const mm::request::Identity& who, long domainId, Target kind,
+                               long id);
   // The domain guard: the administer right on every library of the local
   // domain (no alert).  Its result replaces the access marks; a pass
   // covers every library.

@@ -3,7 +3,9 @@
 //
 // The libraries and their barcodes come from the prefetch elements and,
 // for the request's library, the barcode elements.  Every library must
-// pass the administer right before anything is asked, and nothing is asked
+// pass the administer right before anything is asked, and so must the
+// library each medium a barcode names lies in (a barcode of another
+// library's medium is no tape of the library asked); nothing is asked
 // while a transaction is open on the thread.
 // Each library is then tried in ascending id order: a library of type 3
 // asks its own object (preFetchTapes), any other its active controller's
@@ -34,6 +36,17 @@ namespace {
 constexpr unsigned long kMsgNotAllPrefetched = 0x23000710;
 constexpr int kPrefetchingLibrary = 3;  // MMLibrary.VTLType that prefetches by itself
 
+// The ids of the media whose barcode is BARCODE (as the column compares)
+// into MEDIA; false when they cannot be read (logged by MEDIADB).
+bool mediaCarrying(MMMediaDB& mediaDB, const std::string& barcode, std::vector<long>& media) {
+  MMMedia_t* rows = nullptr;
+  int count = 0;
+  if (mediaDB.getListByBarcode(barcode.c_str(), rows, count) != mm::db::kOk) return false;
+  for (int i = 0; i < count; ++i) media.push_back(rows[i].MediaId);
+  MMMediaDB::DeleteList(rows);
+  return true;
+}
+
 }  // namespace
 
 Step Request::prefetchMedia() {
@@ -49,6 +62,22 @@ Step Request::prefetchMedia() {
     if (const mm::request::Refusal refused = scope_.admit(mgr_, who(), state_.domainId, libraryId)) {
       responder_.log().error("%s", refused.text().c_str());
       return answer(0, refused.text());
+    }
+  }
+  // A barcode names every medium that carries it, wherever it lies: the
+  // library each of them lies in must pass too, whichever library's server
+  // is asked to fetch it.
+  for (const auto& [libraryId, barcodes] : state_.prefetch) {
+    if (libraryId == 0) continue;
+    for (const std::string& barcode : barcodes) {
+      std::vector<long> media;
+      if (!mediaCarrying(mediaDB_, barcode, media))
+        return answerRefusal(mm::request::Refusal::readFailure(who().locale));
+      for (long medium : media)
+        if (Step step = answerRefusal(
+                scope_.admitOf(mgr_, who(), state_.domainId, LibraryAccessScope::Target::Media, medium));
+            step != Step::Next)
+          return step;
     }
   }
   if (!state_.prefetch.empty())

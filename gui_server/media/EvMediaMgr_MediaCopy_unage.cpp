@@ -2,7 +2,9 @@
 // calls by name with the request text alone.  The presence only reads; the
 // unaging hands the jobs (on their storage policy copies) or the media to
 // the prune service (AuxCopyPruneManager), which pins them in a transaction
-// of its own, and audits what it asked for.
+// of its own, and audits what it asked for when the service reports a job
+// unaged (a request that unaged none changed nothing: it is answered as the
+// service answered it, with no record).
 //
 // Rights: the unaging needs the right to manage the central server's
 // storage configuration (canManageCentore, local domain) of the requesting
@@ -47,6 +49,7 @@ constexpr unsigned long kMsgRetainTimePassed = 0x5000010f;
 constexpr unsigned long kMsgRefused = 0x4200000c;  // the reasons
 
 constexpr int kAuditUnaged = 0x5400016c;
+constexpr int64_t kUnaged = 0;  // a job's status in the prune service's report: unaged
 constexpr int kParamMedia = 0x550003c0;   // barcodes, retain until
 constexpr int kParamCopies = 0x550003c1;  // policy/copy names, job list, retain until
 
@@ -220,14 +223,30 @@ long EvMediaMgr::onMsgUnageJobs(std::string& text) {
     }
   }
 
-  if (pruned) audit->write();
+  // What the prune service reports it unaged: a request that unaged no job
+  // (a medium without jobs, jobs no copy holds, no job at all) changed
+  // nothing, and no record tells of it.
+  if (pruned) {
+    bool unaged = false;
+    if (!prunedText.empty() && answer.unserialize(prunedText) != 0) {
+      // What it did cannot be told from its report: the pins it wrote stand,
+      // and so does their record.
+      responder.log().error("The prune service's result cannot be read: [%s]", prunedText.c_str());
+      unaged = true;
+    }
+    if (const MessageList* reported = answer.findList(6))
+      for (const VLMessageBase& job : *reported) unaged = unaged || job.getInt(4) == kUnaged;
+    if (unaged && audit->write() != 0) {
+      responder.log().error("The audit record of the unaging could not be written: nothing is unaged");
+      result = AuxCopyPruneManager::kDatabaseWrite;
+    }
+  }
   if (result != 0) {
+    answer = MediaManager::UnageJobsResp();
     answer.setInt(1, result);
     answer.setText(2, responder.text(result == AuxCopyPruneManager::kRetainTimePassed ? kMsgRetainTimePassed
                                                                                        : kMsgUnageFailed));
   } else {
-    if (!prunedText.empty() && answer.unserialize(prunedText) != 0)
-      responder.log().error("The prune service's result cannot be read: [%s]", prunedText.c_str());
     if (MessageList* jobs = answer.list(6)) {
       for (size_t i = 0; i < jobs->size(); ++i) {
         VLMessageBase& job = jobs->at(i);

@@ -217,6 +217,11 @@ struct IndexCacheWork {
   MMIndexPoolInfo loadedPool, pool;
   MMIndexCacheInfo loadedCache, cache;
   MMIndexAccessInfo loadedPath, path;
+  // The pool and cache the edited copies were taken from, as read (the
+  // loaded ones, or a profile's the media agent moves to): a value of the
+  // edited copy that differs is a change of that cache or pool.
+  MMIndexPoolInfo readPool;
+  MMIndexCacheInfo readCache;
   // Every access path of the loaded cache, with its client's name.
   std::vector<MMExtendedIndexAccessInfo> cachePaths;
   // The configuration as the request's database update left it stored (and,
@@ -388,6 +393,17 @@ class Request {
   // made: the media agent of element 4107 and the client of 2055 (where
   // the directory tool runs, and whose name the path change records).
   Step admitIndexChange();
+  // A change of an index cache or pool is a change for every media agent
+  // whose access path is on it: each is admitted as the request's own media
+  // agent is (admitForOperation), those on the cache CACHEID, or on any
+  // cache of the pool POOLID.  Next, or End answered (a refusal, or access
+  // paths that could not be read).
+  Step admitCacheSharers(int cacheId);
+  Step admitPoolSharers(int poolId);
+  // The default index configuration made for a media agent that had none,
+  // recorded with the request's changes: an outside call after it commits
+  // it.  Next, or End answered (the record could not be written).
+  Step recordConfigurationMade();
 
   // Retention, cleanup and thresholds (_retention.cpp).
   Step editRetention();

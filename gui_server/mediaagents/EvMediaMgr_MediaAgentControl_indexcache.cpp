@@ -30,11 +30,19 @@
 // admitted before the configuration is loaded, and again after the tool
 // runs, each of which let other writers in: the client before each run,
 // both before the path change is recorded and before the database changes.
+// A value of an index cache or pool is the value of every media agent whose
+// access path is on it: a change of one is admitted for each of them.
+//
+// Records: a default configuration made for a media agent that had none is
+// recorded at once with the request's changes (a tool run after it commits
+// it); the path change has its record; the retention and thresholds go
+// into the request's record (_retention.cpp).
 #include <uuid/uuid.h>
 
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
 #include "gui_server/frame/IdItem.h"
@@ -43,6 +51,7 @@
 #include "gui_server/utilities/utilitiesIndexConfig.h"
 #include "Db/Proc/MMS2IdxCacheUnshareGetSPconflictListforMA.h"
 #include "platform/clients/ClientProperties.h"
+#include "platform/db/DbResult.h"
 #include "platform/db/RequestGrants.h"
 #include "platform/effects/Command.h"
 #include "platform/external/EvExternal.h"
@@ -50,6 +59,9 @@
 #include "platform/jobs/KVJobQuery.h"
 #include "platform/mm/KVMMDBIdxInfo.h"
 #include "platform/mm/KVMMIdxInfo.h"
+#include "platform/mmdb/IDXAccessPathDB.h"
+#include "platform/mmdb/IDXCacheDB.h"
+#include "platform/mmdb/MMDebug.h"
 
 namespace mm::mediaagentcontrol {
 namespace {
@@ -86,6 +98,8 @@ constexpr int kOptionCopyDirectory = 0x8;
 constexpr int kMediaAgentEntity = 11;
 constexpr int kPathChangeAudit = 0x54000120;
 constexpr int kParamPathChange = 0x55000213;  // path, client name
+constexpr int kAuditPropertiesChanged = 0x5400007a;
+constexpr int kParamConfigurationMade = 0x55000746;  // cache name, pool id, path
 constexpr int kRegularCache = 1;
 constexpr size_t kListLength = 1023;
 
@@ -230,6 +244,7 @@ Step Request::loadIndexConfiguration() {
   MMIndexPoolCompInfo* pools = nullptr;
   int count = 0;
   const int read = index.getIndexCacheListByClientId(mediaAgent, kRegularCache, pools, count);
+  bool made = false;
   if (read != 0 || count != 1) {
     KVMMIdxInfo::freeIndexCacheList(pools);
     // Only a configuration that is missing is created: a failed read or
@@ -240,6 +255,7 @@ Step Request::loadIndexConfiguration() {
     }
     IdItem item{mediaAgent};
     if (!m_mgr.addIndexTableEntries(&item)) return abandon();
+    made = true;
     count = 0;
     if (index.getIndexCacheListByClientId(mediaAgent, kRegularCache, pools, count) != 0 || count != 1) {
       KVMMIdxInfo::freeIndexCacheList(pools);
@@ -275,8 +291,8 @@ Step Request::loadIndexConfiguration() {
         cache.cache.cacheId);
     return abandon();
   }
-  w.loadedPool = w.pool = pool.pool;
-  w.loadedCache = w.cache = cache.cache;
+  w.loadedPool = w.pool = w.readPool = pool.pool;
+  w.loadedCache = w.cache = w.readCache = cache.cache;
   w.loadedPath = w.path = cache.accessPaths[0];
   MMExtendedIndexAccessInfo* paths = nullptr;
   int pathCount = 0;
@@ -288,8 +304,55 @@ Step Request::loadIndexConfiguration() {
   }
   w.cachePaths.assign(paths, paths + pathCount);
   KVMMIdxInfo::freeExtendedIndexAPInfoList(paths);
+  if (made && recordConfigurationMade() == Step::End) return Step::End;
   w.loaded = true;
   w.loadedIn.stamp();
+  return Step::Next;
+}
+
+Step Request::recordConfigurationMade() {
+  const IndexCacheWork& w = m_index;
+  if (mm::request::AuditRecord(kMediaAgentEntity, m_state.mediaAgentId, kAuditPropertiesChanged, who().user)
+          .param(kParamConfigurationMade, std::string(w.cache.cacheName), w.pool.poolId, std::string(w.path.path))
+          .write() != 0) {
+    return databaseFailed("The record of the index configuration made for the media agent could not be written.");
+  }
+  return Step::Next;
+}
+
+Step Request::admitCacheSharers(int cacheId) {
+  MMDebug debug;
+  IDXAccessPathDB accessPaths(debug);
+  IdxAccessPath_t* list = nullptr;
+  int count = 0;
+  const int code = accessPaths.getListOfIndexPathForIndexCache(cacheId, list, count);
+  std::vector<int> clients;
+  for (int i = 0; i < count; ++i) clients.push_back(list[i].ClientId);
+  IDXAccessPathDB::DeleteList(list);
+  if (code != 0 && code != mm::db::kNoData) {
+    m_responder.log().error("The access paths of index cache [%d] could not be read", cacheId);
+    return databaseFailed("The media agents that use the index cache could not be read.");
+  }
+  for (int client : clients)
+    if (client != 0 && admitForOperation(client) == Step::End) return Step::End;
+  return Step::Next;
+}
+
+Step Request::admitPoolSharers(int poolId) {
+  MMDebug debug;
+  IDXCacheDB caches(debug);
+  IdxCache_t* list = nullptr;
+  int count = 0;
+  const int code = caches.getListOfIndexCacheForPool(poolId, list, count);
+  std::vector<int> ids;
+  for (int i = 0; i < count; ++i) ids.push_back(list[i].IdxCacheId);
+  IDXCacheDB::DeleteList(list);
+  if (code != 0 && code != mm::db::kNoData) {
+    m_responder.log().error("The index caches of pool [%d] could not be read", poolId);
+    return databaseFailed("The media agents that use the index pool could not be read.");
+  }
+  for (int cache : ids)
+    if (admitCacheSharers(cache) == Step::End) return Step::End;
   return Step::Next;
 }
 
@@ -430,8 +493,8 @@ Step Request::selectIndexCache() {
     return abandon();
   }
   w.path.cacheId = id;
-  w.pool = pool;
-  w.cache = cache;
+  w.pool = w.readPool = pool;
+  w.cache = w.readCache = cache;
   w.cacheChanged = true;
   w.pathChanged = true;
   return Step::Next;
@@ -531,6 +594,8 @@ Step Request::shareOrUnshare() {
   }
   KVMMIdxInfo index(1);
   if (w.cachePaths.size() == 1) {
+    // The pool is renamed and unshared for every cache of it.
+    if (admitPoolSharers(w.pool.poolId) == Step::End) return Step::End;
     w.pool.isShared = 0;
     w.cache.enabled = 1;
     // An unshare that stopped part-way is told, not answered as done.
@@ -768,6 +833,7 @@ Step Request::changeDatabase() {
     w.databaseUpdate = true;
   }
   if (w.targetEmpty) {
+    if (w.loadedPool.isShared == 0 && admitPoolSharers(w.loadedPool.poolId) == Step::End) return Step::End;
     if (w.loadedPool.isShared == 0 && (index.deleteIndexCache(w.loadedCache.cacheId, false) != 0 ||
                                        index.deleteIndexPool(w.loadedPool.poolId, false) != 0)) {
       return failed("Could not update the Database - deleteIndexCacheAccessPath failed.");
@@ -800,6 +866,14 @@ Step Request::updateDatabase() {
   const RequestState& s = m_state;
   IndexCacheWork& w = m_index;
   KVMMIdxInfo index(1);
+  // The values below are the cache's and the pool's, whichever media agents
+  // use them: one that changes is asked of each of them.
+  const bool cacheChanges = std::strcmp(w.cache.cacheName, w.readCache.cacheName) != 0 ||
+                            w.cache.enabled != w.readCache.enabled ||
+                            w.cache.cleanupPercent != w.readCache.cleanupPercent;
+  const bool poolChanges = w.pool.isShared != w.readPool.isShared || w.pool.retentionDays != w.readPool.retentionDays;
+  if (cacheChanges && admitCacheSharers(w.cache.cacheId) == Step::End) return Step::End;
+  if (poolChanges && admitPoolSharers(w.pool.poolId) == Step::End) return Step::End;
   if (w.path.state != 0 && w.path.enabled == 0) {
     w.path.state = 0;
     w.path.offlineReason = 1;

@@ -179,6 +179,8 @@ Step Request::storeRetention(int& code) {
       }
     } else {
       previous = old.*t.shared;
+      // The cache's own value is every media agent's on it.
+      if ((!oldKnown || previous != t.value) && admitCacheSharers(w.cache.cacheId) == Step::End) return Step::End;
       stored = (caches.*t.setShared)(w.cache.cacheId, t.value, nullptr) == 0;
       if (!stored) {
         m_responder.log().error(t.sharedFailure, w.cache.cacheId);

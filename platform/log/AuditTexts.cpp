@@ -537,6 +537,7 @@ constexpr AuditText kAuditTexts[] = {
     {0x55000701, "Key changed [%s] [%s] [%s]"},
     {0x55000744, "Credential new [%s]"},
     {0x55000745, "Credential replaced from [%s] to [%s]"},
+    {0x55000746, "Index cache [%s] made with pool [%s] and access path [%s]"},
 };
 
 constexpr bool sortedById() {

@@ -101,10 +101,6 @@ struct KnownFault {
   const char* fault;
 };
 constexpr KnownFault kKnownFaults[] = {
-    {"demo/72-media-tasks.sh: prefetch 000001L8 on TapeLib1 (commands off: recorded, not run; exit status 1)",
-     "element 2251 (argument 2) text names [000004L8]",
-     "media control's prefetch sends the prefetch of a barcode of another library's medium, asking only the "
-     "request's library"},
     {"demo/68-dedup-store-ops.sh: access path move of both partitions of deduplication store 695",
      "row IdxAccessPath ClientId 1 names 2",
      "the access path move runs the directory tool on the media agent a partition's access path lies on, asking "
@@ -117,30 +113,6 @@ constexpr KnownFault kKnownFaults[] = {
      "MediaManager_CanDDBMoveRunReq@targetMAClientId names client 1",
      "the configuration-only move makes the target media agent's deduplication backup subclient with no right on "
      "that media agent and no record"},
-    {"host_call/mactl_unshare_path", "row IdxAccessPath ClientId 1 names 2",
-     "media agent control's index cache settings make an index cache and pool for a media agent that has none, "
-     "with no record"},
-    {"demo/64-index-cache-steps.sh: index cache cleanup of media agent ma1: 20 to 30 percent",
-     "row IdxAccessPath ClientId 1 names 2",
-     "media agent control's index cache settings make an index cache and pool for a media agent that has none, "
-     "with no record"},
-    {"host_call/mactl_arequestnamingthecurrentcachewithanewnameonlyren", "row IdxAccessPath ClientId 1 names 2",
-     "media agent control's index cache settings make an index cache and pool for a media agent that has none, "
-     "with no record"},
-    {"host_call/mactl_media_agent_control_index_cache_tool_credentials", "row IdxAccessPath ClientId 1 names 2",
-     "media agent control's index cache settings make an index cache and pool for a media agent that has none, "
-     "with no record"},
-    {"demo/64-index-cache-steps.sh: index cache cleanup of media agent ma1: 20 to 30 percent",
-     "row IdxAccessPath IdxCacheId 1 names 20",
-     "media agent control changes an index cache another media agent shares, asking only the request's media agent"},
-    {"host_call/mactl_cleanup_thresholds", "row IdxAccessPath IdxCacheId 1 names 20",
-     "media agent control changes an index cache another media agent shares, asking only the request's media agent"},
-    {"demo/49-media-copy.sh: unage the jobs on medium 1 for ever", "f3@val names",
-     "the unaging of jobs records a medium without jobs (or no medium) as unaged and answers success, having "
-     "changed nothing"},
-    {"demo/49-media-copy.sh: unage the jobs on medium 1 for ever", "MediaManager_UnageJobsReq@f1 names client 1",
-     "the unaging of jobs records a medium without jobs (or no medium) as unaged and answers success, having "
-     "changed nothing"},
 };
 
 // The fault the variant named NAME is marked with, or null.

@@ -739,6 +739,32 @@ std::vector<Case> cases() {
        {},
        [](TestDb& db) { prefetchHost(db, "vtl1.local"); },
        [](TestDb& db) { EXPECT_EQ(calls(db), std::vector<std::string>{}); }},
+      // A barcode names the media that carry it wherever they lie (compared
+      // as the column compares): medium 23 (C1) lies in library 2.
+      {"169 of a barcode of another library's medium is refused for that library",
+       kOperator,
+       {kLibrary1, barcode("c1"), op(169)},
+       {"169 0 User [1] does not have the right to administer library [2]."},
+       {},
+       {},
+       [](TestDb& db) {
+         prefetchHost(db, "vtl1.local");
+         otherMedium(db);
+         mm::test::answer(Family::Process, "ssh", "", 0);
+       },
+       [](TestDb& db) { EXPECT_EQ(calls(db), std::vector<std::string>{}); }},
+      {"169 of a barcode of another library's medium for a user who administers both",
+       kDomainAdmin,
+       {kLibrary1, barcode("C1"), op(169)},
+       {"169 1"},
+       {},
+       {},
+       [](TestDb& db) {
+         prefetchHost(db, "vtl1.local");
+         otherMedium(db);
+         mm::test::answer(Family::Process, "ssh", "", 0);
+       },
+       [](TestDb& db) { EXPECT_EQ(calls(db), std::vector<std::string>{sshCall("C1")}); }},
   };
   out.insert(out.end(), rest.begin(), rest.end());
   return out;

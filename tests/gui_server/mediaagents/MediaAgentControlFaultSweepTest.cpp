@@ -158,6 +158,29 @@ TEST(MediaAgentControlFaultSweep, PathChangeOfAnOlderMediaAgent) {
   });
 }
 
+// A media agent without an index configuration: the default one is made
+// and recorded, and the job stop of the catalog migration after it commits
+// both.
+TEST(MediaAgentControlFaultSweep, DefaultIndexConfigurationThenCatalogMigration) {
+  sweep(kOperator, withMediaAgent1({{8034, std::string("/new") + '\0'}, kSet}), [](mm::test::TestDb& db) {
+    db.exec("DELETE FROM IdxAccessPath WHERE IdxAccessPathId = 1");
+    db.insert("JMJobInfo", {{"jobId", 41}, {"domionId", 2}, {"opType", 3}, {"state", 1},
+                            {"shortMediaAgent", std::string("ma1")}});
+    for (const char* call : {"stopAndSetNonResumeableFlag", "ResetNonresumableFlagAndWakeup"})
+      mm::test::answer(Family::RemoteService, call, "", 0);
+  });
+}
+
+// Thresholds and retention of a cache and pool ma2 shares, by a user who
+// manages both media agents.
+TEST(MediaAgentControlFaultSweep, ThresholdsOfASharedCache) {
+  sweep(kDomainOperator, withMediaAgent1({i32(8359, 30), i32(8360, 40), i32(9156, 500), kSet}),
+        [](mm::test::TestDb& db) {
+          db.insert("IdxAccessPath", {{"IdxAccessPathId", 2}, {"IdxCacheId", 1}, {"ClientId", kOtherMediaAgent},
+                                      {"Path", std::string("/idx2")}});
+        });
+}
+
 TEST(MediaAgentControlFaultSweep, SecondRenameGroupOfAnotherClient) {
   sweep(kClientAdmin, withMediaAgent1({idText(7919, kClient, "c5b.example.test"), op(2)}));
 }

@@ -414,6 +414,53 @@ std::vector<Case> cases() {
        older,
        [](TestDb& db) { EXPECT_EQ(number(db, "SELECT AgeingDays FROM IdxPool WHERE IdxPoolId = 1"), 30); }},
 
+      // A value of a cache another media agent's access path is on is that
+      // media agent's too: a user who manages both changes it.
+      {"cleanup of a cache ma2 shares, by a user who manages both: stored",
+       withMediaAgent1({i32(8360, 30), kSet}),
+       {"15 1"},
+       {},
+       {"2000/7/4: The index cache cleanup percent was changed from 20 to 30 percent."},
+       [](TestDb& db) {
+         older(db);
+         db.insert("IdxAccessPath", {{"IdxAccessPathId", 2}, {"IdxCacheId", 1}, {"ClientId", kOtherMediaAgent},
+                                     {"Path", std::string("/idx2")}});
+       },
+       [](TestDb& db) { EXPECT_EQ(number(db, "SELECT AgeingDiskSpacePercent FROM IdxCache WHERE IdxCacheId = 1"), 30); },
+       kDomainOperator},
+
+      // A media agent without an index configuration gets the default one,
+      // recorded: the record goes with it, also when a tool run commits it
+      // and the request then fails.
+      {"a media agent without an index configuration: the default one made and recorded, then changed",
+       withMediaAgent1({i32(8360, 30), kSet}),
+       {"15 1"},
+       {"5400007a 11/1 55000746[INDEXCACHE_1,2,/idx]"},
+       {"2000/7/1: The index cache cleanup percent was changed from 0 to 30 percent."},
+       [](TestDb& db) {
+         older(db);
+         db.exec("DELETE FROM IdxAccessPath WHERE IdxAccessPathId = 1");
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("IdxAccessPath", "ClientId = 1 AND IdxCacheId = 2 AND Path = '/idx'"), 1);
+         EXPECT_EQ(number(db, "SELECT AgeingDiskSpacePercent FROM IdxCache WHERE IdxCacheId = 2"), 30);
+         EXPECT_EQ(number(db, "SELECT IdxPoolId FROM IdxCache WHERE IdxCacheId = 2"), 2);
+       }},
+      {"a default configuration a tool run committed stays recorded when the request then fails",
+       withMediaAgent1({path("/new"), kSet}),
+       {"15 8 The directory tool could not be run on the MediaAgent."},
+       {"5400007a 11/1 55000746[INDEXCACHE_1,2,/idx]"},
+       {},
+       [](TestDb& db) {
+         older(db);
+         db.exec("DELETE FROM IdxAccessPath WHERE IdxAccessPathId = 1");
+         answer(Family::MoveDir, "getcacheid", 0x23000236);
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("IdxAccessPath", "ClientId = 1 AND IdxCacheId = 2 AND Path = '/idx'"), 1);
+         EXPECT_EQ(mm::test::callTexts(db), (std::vector<std::string>{"MoveDir getcacheid ma1", "MoveDir cancopy ma1"}));
+       }},
+
       // Catalog migration.
       // The first suspension commits the new access path: it stays when the
       // migration then fails, and no record says the directory moved (that

@@ -1,8 +1,10 @@
 // The rights of the media agent control request, one table: every change
 // needs the manage right on the media agent it changes (its guard passed in
 // the local domain, asked again where the change is made for a media agent
-// the request did not guard), and a client renamed or given registry keys
-// that is not a guarded media agent needs the manage right on the client.
+// the request did not guard; a value of an index cache or pool is the value
+// of every media agent whose access path is on it), and a client renamed or
+// given registry keys that is not a guarded media agent needs the manage
+// right on the client.
 // Each request below is refused: it leaves no row of the main file, no
 // audit record and no outside call, only the refusal alerts that refused
 // guards raise.  Every outside call is configured to answer success, so a
@@ -100,6 +102,16 @@ std::vector<Case> cases() {
        agent1(kOtherMediaAgent, {{15915, words({1, 5, 3})}, op(15)}),
        onOther,
        otherAlert},
+      // Index cache 1 is also the cache of the 2055 media agent's access
+      // path: a value of it, or of its pool, is that media agent's too.
+      {"cleanup of an index cache another media agent uses", kOperator, agent1(1, {i32(8360, 30), op(15)}), onOther,
+       otherAlert},
+      {"free-space threshold of an index cache another media agent uses", kOperator,
+       agent1(1, {i32(9156, 500), op(15)}), onOther, otherAlert},
+      {"retention of the pool of an index cache another media agent uses", kOperator,
+       agent1(1, {i32(8359, 30), op(15)}), onOther, otherAlert},
+      {"a new name of an index cache another media agent uses", kOperator,
+       agent1(1, {idText(9097, 1, "renamed"), op(15)}), onOther, otherAlert},
       {"an element acting before any media agent acts on media agent 0",
        kOperator,
        {i32(8059, 5)},
