@@ -59,8 +59,8 @@ int MMMoveMountPath::checkIfSpaceReclamationJobIsRunning(int mountPathId) {
   if (code == mm::db::kOk) code = getOneRow(&jobs, false, -1, 0);
   if (code == mm::db::kNoData) return kOk;
   if (code == mm::db::kOk) {
-    m_debug.DebugMM(-1, 0, kTag, m_jobId, -1, "Space Reclamation job[%d] is running on mount-path[%d]. Fail the job",
-                    jobs.getDataPtr()->jobId, mountPathId);
+    m_debug.DebugMM(-1, 0, kTag, m_jobId, -1, "Space Reclamation job[%lld] is running on mount-path[%d]. Fail the job",
+                    static_cast<long long>(jobs.getDataPtr()->jobId), mountPathId);
     return kSpaceReclamationRunning;
   }
   m_debug.DebugMM(-1, 0, kTag, m_jobId, -1, "Unable to check if space reclamation is running on mount-path[%d] or not",

@@ -171,9 +171,9 @@ int MMMovePartition::checkIfMaxPartitionLimitIsExceedingOnTargetMA(int sourceCli
   }
   MMSIDBSubStoreToTransferStream streams(nullptr);
   int code = streams.setWhere(
-      "ddbJobStatus = 0 AND JobId <> %d AND TargetMAClientId = %d  AND TransferStreamId IN (SELECT TransferStreamId "
+      "ddbJobStatus = 0 AND JobId <> %lld AND TargetMAClientId = %d  AND TransferStreamId IN (SELECT TransferStreamId "
       "FROM MMDataTransferStreams(READUNCOMMITTED) WHERE SourceMAClientId <> %d)",
-      static_cast<int>(static_cast<unsigned int>(m_jobId & 0xffffffffLL)), targetClientId, targetClientId);
+      m_jobId, targetClientId, targetClientId);
   int moving = 0;
   std::string movingJobs;
   // The moves under way to the target: the end of the rows is "none more",

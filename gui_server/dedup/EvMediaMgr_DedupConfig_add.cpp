@@ -15,8 +15,10 @@
 // Safety: a partition add checks rights on the copy of field 3; before it
 // puts the store of field 8.1 into maintenance it makes sure that store is
 // that copy's (the configuration procedure would refuse it only later, after
-// its engines had been stopped).  Before anything, every add asks the
-// manage right on each media agent it puts a partition on.
+// its engines had been stopped), and hands the frame the store's copy, so
+// that a store relinked meanwhile is asked where it lies then.  Before
+// anything, every add asks the manage right on each media agent it puts a
+// partition on.
 #include <algorithm>
 #include <cctype>
 #include <ctime>
@@ -25,6 +27,7 @@
 #include "Db/Proc/MMS2ConfigureSIDBStoreAndSubStoreInfo.h"
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/dedup/EvMediaMgr_DedupConfig.h"
+#include "gui_server/dedup/EvMediaMgr_DedupMaintenance.h"
 #include "gui_server/frame/RequestRows.h"
 #include "gui_server/frame/RequestTexts.h"
 #include "platform/clients/AdaptersInterface.h"
@@ -137,6 +140,12 @@ class Add {
         return w_.fail(text(kMsgIncorrectParameter), false);
       }
     }
+    // The right on the store was found through its copy: the frame asks it
+    // again on the copy the store is a store of whenever the request takes
+    // the turn back after an outside call (the engines' stop, a folder
+    // label), whoever relinked it.
+    mm::dedupmaintenance::rememberStoreCopy(w_.mgr.identity(), w_.storeId,
+                                            static_cast<unsigned long>(w_.request.getInt(2)));
     IDXSIDBStoreDB stores(debug);
     bool stateRow = false;
     if (stores.HasStateRow(w_.storeId, stateRow, nullptr) != 0 ||

@@ -14,6 +14,12 @@
 // (platform/effects/CallRoles.h): an engine that did not take them is
 // logged and the reply is not changed; an engine that does not run, or
 // that runs on a media agent below release 16, is not asked: logged only.
+// The switch is read again before each engine call (DedupPruning.h): one
+// another console turned meanwhile stops the request there, the change and
+// its record committed by the first call staying.
+//
+// The record and the texts name the store by its name as stored, read in
+// the turn that writes the change, whatever name the request gives.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,6 +32,7 @@
 #include "gui_server/frame/RequestIds.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "platform/db/DBtran.h"
+#include "platform/db/RequestGrants.h"
 #include "platform/mmdb/EngineBase.h"
 #include "platform/mmdb/IDXSIDBStoreDB.h"
 #include "platform/mmdb/MMEntityActionDB.h"
@@ -42,6 +49,7 @@ constexpr unsigned long kMsgBadRequest = 0x23000452;
 constexpr unsigned long kMsgDatabaseRead = 0x3e000040;
 constexpr unsigned long kMsgNotChanged = 0x42000060;
 constexpr unsigned long kMsgAddRecordRunning = 0x42000086;
+constexpr unsigned long kMsgSwitchStays = 0x230007cc;  // the store's name
 
 constexpr int kPruningEnabled = 0x20000000;
 constexpr int kEntityActionDelayedEnable = 3;
@@ -60,19 +68,6 @@ constexpr int kParamPruningDisabled = 0x55000497;
 constexpr int kParamEnableTime = 0x550003ed;
 constexpr int kParamEnableTimeZone = 0x550003f2;
 constexpr int kEntityStore = 115;
-
-// Asks the store's engine to start (ENABLE) or stop pruning when it runs.
-// Every failure is logged.
-mm::dedup::PruningRequest controlPruning(mm::request::Responder& responder, int storeId, bool enable) {
-  MMDebug debug;
-  IDXSIDBStoreDB stores(debug);
-  IdxSIDBStore_t store{};
-  if (stores.getInfo(storeId, store, nullptr) != 0) {
-    responder.log().error("Pruning Control - Failed to get information from DB for storeId [%d].", storeId);
-    return mm::dedup::PruningRequest::kFailed;
-  }
-  return mm::dedup::requestPruning(responder.log(), storeId, store.DomionId, enable);
-}
 
 }  // namespace
 
@@ -157,7 +152,6 @@ bool EvMediaMgr::onMsgSetDedupDatabasePropertiesReq(MessageInfo* info, std::stri
   // another domain is refused before anything is read or changed.
   if (const std::optional<std::string> refused = responder.foreignDomainRefusal(domionId)) return refuse(*refused);
   requestedFlags = flags;
-  const std::string storeName = details != nullptr ? details->getText(kFieldStoreName) : "";
   const bool enable = (flags & kPruningEnabled) != 0;
 
   MMDebug debug;
@@ -183,14 +177,26 @@ bool EvMediaMgr::onMsgSetDedupDatabasePropertiesReq(MessageInfo* info, std::stri
   // store's copy as it is whenever the request takes the turn back.
   mm::dedupmaintenance::rememberStoreCopy(who, storeId, static_cast<unsigned long>(domionId));
 
+  // The store as stored: its name for the texts and the record (the one
+  // the request gives may be another's), its Domion for the engine request.
+  IdxSIDBStore_t store{};
+  if (IDXSIDBStoreDB(debug).getInfo(storeId, store, nullptr) != 0) {
+    responder.log().error("Pruning Control - Failed to get information from DB for storeId [%d].", storeId);
+    return refuse(responder.text(kMsgDatabaseRead));
+  }
+  const std::string storeName = mm::mmdb::arrayText(store.SIDBStoreName);
+  if (const std::string given = details != nullptr ? details->getText(kFieldStoreName) : ""; given != storeName)
+    responder.log().debug("The request names store [%d] [%s]; its stored name [%s] is recorded.", storeId,
+                          given.c_str(), storeName.c_str());
+
   if (enable) {
-    int jobId = 0;
+    long long jobId = 0;
     std::string error;
     const int rc = mm::dedup::findAddRecordJob(storeId, jobId, error);
     if (rc == 0) {
       responder.log().error(
           "Failed to update Deduplication Store Properties for Store : [%s] because \"Add Record\" phase of "
-          "Deduplication Database Reconstruction job [%d] is running.",
+          "Deduplication Database Reconstruction job [%lld] is running.",
           storeName.c_str(), jobId);
       return refuse(responder.text(kMsgAddRecordRunning, storeName, jobId));
     }
@@ -228,8 +234,12 @@ bool EvMediaMgr::onMsgSetDedupDatabasePropertiesReq(MessageInfo* info, std::stri
     return refuse(responder.text(kMsgNotChanged, storeName));
   }
 
-  const mm::dedup::PruningRequest asked = controlPruning(responder, storeId, enable);
+  const mm::dedup::PruningRequest asked = mm::dedup::requestPruning(responder.log(), storeId, store.DomionId, enable);
   sent = asked == mm::dedup::PruningRequest::kSent;
   if (asked == mm::dedup::PruningRequest::kFailed) return refuse(responder.text(kMsgNotChanged, storeName));
+  // Failed or stopped after an engine call: the change and its record,
+  // committed by the call, stay, and the reply says so.
+  if (asked == mm::dedup::PruningRequest::kUnread) return refuse(responder.text(kMsgSwitchStays, storeName));
+  if (asked == mm::dedup::PruningRequest::kStopped) return refuse(responder.failureWording(mm::db::rightsWithdrawn()));
   return finish();
 }

@@ -139,7 +139,6 @@ const Int32Column<P> kSubStoreInts[] = {
     {3, &P::o_SubStoreId, S},
     {11, &P::o_FreeDiskSpaceMB, S},
     {12, &P::o_subStoreLastSnapTime, U},
-    {13, &P::o_subStoreLastSnapJobId, U},
     {15, &P::o_recoveryEndTime, U},
     {16, &P::o_timeTakenForRecovery, U},
     {22, &P::o_DiskUsageMB, S},
@@ -151,8 +150,8 @@ const Int32Column<P> kSubStoreInts[] = {
     {29, &P::o_TotalCapacityMB, S},
 };
 const Int64Column<P> kSubStoreWides[] = {
-    {9, &P::o_AvgQITime},      {10, &P::o_SizeOccupied},          {18, &P::o_PrimaryEntries},
-    {19, &P::o_DDBManagedSize}, {27, &P::o_maxSIDBPrimaryRecords},
+    {9, &P::o_AvgQITime},      {10, &P::o_SizeOccupied},          {13, &P::o_subStoreLastSnapJobId},
+    {18, &P::o_PrimaryEntries}, {19, &P::o_DDBManagedSize},       {27, &P::o_maxSIDBPrimaryRecords},
 };
 
 template <class Row, size_t N, size_t M>

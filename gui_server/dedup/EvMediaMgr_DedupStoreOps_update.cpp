@@ -23,7 +23,10 @@
 //
 // Rights: right 226 on the copy, asked by the entry.  The store is read as
 // the copy's (MMGetSIDBStoreByCopy gives no row for another copy's store),
-// so a store of a copy the user may not change is never written; an index
+// so a store of a copy the user may not change is never written, and the
+// store's copy is handed to the frame (rememberStoreCopy): a store another
+// writer relinked to another copy while an engine call let it in is asked
+// the right there, and the request stops when it is not held.  An index
 // cache whose thresholds change must be the one of the partition named
 // (0x3e0004e9 otherwise), so no other cache is written either.
 #include <ctime>
@@ -36,9 +39,12 @@
 #include "gui_server/dedup/DedupPruning.h"
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/dedup/EvMediaMgr_DedupConfig.h"
+#include "gui_server/dedup/EvMediaMgr_DedupMaintenance.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "platform/db/DBtran.h"
+#include "platform/db/RequestGrants.h"
+#include "platform/db/TurnStamp.h"
 #include "platform/external/EvExternal.h"
 #include "platform/mmdb/IDXCacheDB.h"
 #include "platform/mmdb/IDXSIDBSubStoreDB.h"
@@ -53,6 +59,7 @@ constexpr const char* kTag = "EvMediaMgr::onMsgUpdateSIDBStore";
 constexpr unsigned long kMsgTranNotStarted = 0x230002c9;
 constexpr unsigned long kMsgNotCommitted = 0x23000709;
 constexpr unsigned long kMsgPruningNotChanged = 0x42000060;  // the store's name
+constexpr unsigned long kMsgSwitchStays = 0x230007cc;        // the store's name
 constexpr unsigned long kMsgDatabaseRead = 0x3e000040;
 constexpr unsigned long kMsgIncorrectParameter = 0x3e0004e9;
 constexpr unsigned long kMsgPartitionNotWritten = 0x42000068;
@@ -284,13 +291,13 @@ bool checkPruningSwitch(Update& u) {
   const bool enabling =
       (u.stored.o_flags & kFlagPruningEnabled) == 0 && (u.requestedFlags() & kFlagPruningEnabled) != 0;
   if (enabling) {
-    int jobId = 0;
+    long long jobId = 0;
     std::string error;
     const int rc = mm::dedup::findAddRecordJob(u.storeId, jobId, error);
     if (rc == 0) {
       u.log().error(
           "Failed to update Deduplication Store Properties for Store : [%s] because \"Add Record\" phase of "
-          "Deduplication Database Reconstruction job [%d] is running.",
+          "Deduplication Database Reconstruction job [%lld] is running.",
           u.stored.o_SIDBStoreName, jobId);
       return u.fail(u.responder.text(kMsgAddRecordRunning, std::string(u.stored.o_SIDBStoreName), jobId));
     }
@@ -472,6 +479,11 @@ void fillReply(Update& u) {
 bool update(Update& u) {
   if (!readStoredStore(u)) return false;
   if (u.storeId != 0) {
+    // The right on the store was found through its copy: the frame asks it
+    // again on the copy the store is a store of when the request takes the
+    // turn back after the engine's calls, whoever relinked it.
+    mm::dedupmaintenance::rememberStoreCopy(u.responder.identity(), u.storeId,
+                                            static_cast<unsigned long>(u.request.getInt(2)));
     if (!mergeStoreFlags(u) || !mergeGarbageCollection(u)) return false;
     u.newName = u.store.getText(2);
     u.newAlias = u.store.getText(6);
@@ -529,9 +541,22 @@ long EvMediaMgr::onMsgUpdateSIDBStore(MessageInfo* /*info*/, EVGui::ParallelDedu
   // cannot take the request (a media agent below release 16) or does not
   // take it (the calls only inform) is only logged; a read that failed
   // before the call fails the request, and the change is undone with it.
+  // After a call the change it committed stays: a switch another console
+  // turned meanwhile, or a right withdrawn, stops the request there (the
+  // reply says the stop), and a switch that cannot be read again fails it
+  // saying the change stays.
+  mm::db::TurnStamp beforeTheEngine;
+  beforeTheEngine.stamp();
   if (done && u.pruningSwitched && !controlPruningAndDVStat(u.storeId, u.pruningToEnable)) {
     u.reply.clearField(4);
-    u.fail(u.responder.text(kMsgPruningNotChanged, std::string(u.stored.o_SIDBStoreName)));
+    const std::string name = u.stored.o_SIDBStoreName;
+    if (!mm::db::rightsWithdrawn().empty()) {
+      u.fail(mm::db::rightsWithdrawn());
+    } else if (beforeTheEngine.current()) {
+      u.fail(u.responder.text(kMsgPruningNotChanged, name));
+    } else {
+      u.fail(u.responder.text(kMsgSwitchStays, name));
+    }
   }
   mm::dedupconfig::wordStop(u.responder, u.reply);
   const bool succeeded = mm::dedupconfig::errorCode(u.reply) == 1;
@@ -547,5 +572,5 @@ bool EvMediaMgr::controlPruningAndDVStat(int storeId, bool enable) {
   if (asked == mm::dedup::PruningRequest::kSent || asked == mm::dedup::PruningRequest::kNotRunning) return true;
   log.debugLvl(0, "Pruning Control - Failed to send %s request to SIDB engine [%d].", enable ? "enable" : "disable",
                storeId);
-  return asked != mm::dedup::PruningRequest::kFailed;
+  return asked == mm::dedup::PruningRequest::kNotSupported || asked == mm::dedup::PruningRequest::kNotTaken;
 }

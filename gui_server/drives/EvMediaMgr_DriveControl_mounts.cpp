@@ -24,6 +24,7 @@
 #include "gui_server/drives/EvMediaMgr_DriveControl.h"
 #include "gui_server/frame/ExportLocations.h"
 #include "platform/db/DbResult.h"
+#include "platform/db/RequestTran.h"
 #include "platform/log/ErrorTrans.h"
 #include "platform/log/EvEvent.h"
 #include "platform/mm/KVMMDBReserveMount.h"
@@ -119,16 +120,26 @@ Step Request::cleanDrive() {
   event << driveId << alias.c_str();
   event.InfoEvent(kEventCleaningStarted, 0, 0);
   event.clearArguments();
-  if (mount.autoCleanDrive(hostName.c_str(), driveId, MountFlags{}) != 0) {
+  const bool cleaned = mount.autoCleanDrive(hostName.c_str(), driveId, MountFlags{}) == 0;
+  // The call let other consoles in: the events after it name the drive by
+  // its alias as stored now, as the record does.  One that cannot be read
+  // keeps the done event and its record from being kept (failWrites); the
+  // failure's event, written at once, then names the alias read before.
+  KVMMdriveInfo after(driveId, 1);
+  const char* aliasAfter = after.getDriveAliasName();
+  if (aliasAfter == nullptr && cleaned)
+    mm::db::failWrites("a name could not be read: the alias of drive [" + std::to_string(driveId) + "]");
+  const std::string aliasNow = aliasAfter != nullptr ? aliasAfter : alias;
+  if (!cleaned) {
     int code = 0;
     mount.GetLastError(code, nullptr, 0);
     const std::string failure = responder_.failureText(mount);
-    event << driveId << alias.c_str() << ErrorTrans::getEvEventErrorCodeID(code);
+    event << driveId << aliasNow.c_str() << ErrorTrans::getEvEventErrorCodeID(code);
     event.raiseAtOnce();
     event.MinorEvent(kEventCleaningFailed, 0, 0);
     return fail(failure);
   }
-  event << driveId << alias.c_str();
+  event << driveId << aliasNow.c_str();
   event.InfoEvent(kEventCleaningDone, 0, 0);
   mm::request::AuditRecord(kDrive, driveId, kAuditCleaned, who().user)
       .param(kParamLibraryName, libraryName())

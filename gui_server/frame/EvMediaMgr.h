@@ -1656,7 +1656,10 @@ class EvMediaMgr : public EvReturnData {
   // one of its partitions' engines runs.  True when the engine took the
   // request, none runs, a partition's media agent is below release 16
   // (logged: the engine cannot be asked) or the engine did not take it (the
-  // calls only inform: logged); false when a read failed (logged).
+  // calls only inform: logged); false when a read failed (logged), or when
+  // the request was stopped before a call (the store's switch no longer
+  // says ENABLE, another writer having turned it after an earlier call, or
+  // a right withdrawn).
   // REQUIRES: no transaction open.
   bool controlPruningAndDVStat(int storeId, bool enable);
   // Operation codes 4 and 9 (EvMediaMgr_DedupStoreOps_move.cpp): each

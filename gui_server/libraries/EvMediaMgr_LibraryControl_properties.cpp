@@ -18,7 +18,10 @@
 // each outside call of the run (a refresh notice, the library server, the
 // pruning control) the record of what it changed so far is written and
 // the alert lines held so far are sent, so the commit the call makes keeps
-// those changes audited and alerted.  A setting that fails keeps the
+// those changes audited and alerted.  Since each such call lets other
+// consoles in, a value a record or alert line shows as replaced is read in
+// the turn that replaces it, not taken from the row read when the run
+// began.  A setting that fails keeps the
 // settings done before it (each one stands by itself): the closing audit
 // writes their record, their alert lines are sent, and a named commit point
 // keeps them (keepSettingsDone) before the failure is answered; a failure

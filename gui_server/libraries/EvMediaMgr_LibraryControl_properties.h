@@ -95,7 +95,10 @@ enum class Went { On, Failed, Over };
 
 struct PropertyRun {
   MMLibrary_t start;  // the library's row when the run began
-  MMLibrary_t tape;   // read again at the start of the tape path
+  // Read again at the start of the tape path, and in the turn of each
+  // change whose record shows the value it replaces (an earlier outside
+  // call of the run let other consoles change it).
+  MMLibrary_t tape;
   // The bits the record compares with: as the run began, or as they stood
   // when the last record was written.
   unsigned int oldOptionBits = 0;

@@ -408,8 +408,13 @@ Went Request::magneticLibrarySettings() {
                      state_.given(kEnabledState) || state_.given(kOptionBits) || state_.given(kExtendedBits) ||
                      state_.given(kOutOfSpaceAlert);
   if (group) {
+    // Each value a record or alert line shows as replaced is read in the
+    // turn that replaces it: the refresh notices before (of a mount path,
+    // of the library switched) let other consoles change it meanwhile.
+    MMLibrary_t stored;
     if (state_.given(kEnabledState) && !state_.given(kMountPath)) {
-      const bool was = run.start.LibraryEnabled != 0;
+      if (Went went = readPropertyRow(stored); went != Went::On) return went;
+      const bool was = stored.LibraryEnabled != 0;
       const bool online = state_.word(kEnabledState) != 0;
       if ((online ? run.library.enableLibrary() : run.library.disableLibrary()) != 0) return failObject(run.library);
       if (was != online) {
@@ -441,7 +446,8 @@ Went Request::magneticLibrarySettings() {
 
     if (state_.given(kWarningWatermark)) {
       const int value = state_.word(kWarningWatermark);
-      const int old = run.start.WarningWaterMark;
+      if (Went went = readPropertyRow(stored); went != Went::On) return went;
+      const int old = stored.WarningWaterMark;
       if (libraryDB_.setWarningLowWaterMarkMB(libraryId, value, nullptr) != 0) return failDataObject(libraryDB_);
       const std::string alias = displayAlias();
       if (old != -1) {
@@ -466,7 +472,8 @@ Went Request::magneticLibrarySettings() {
 
     if (state_.given(kOutOfSpaceAlert)) {
       const int value = state_.word(kOutOfSpaceAlert);
-      const int old = run.start.OutOfSpaceAlertInDays;
+      if (Went went = readPropertyRow(stored); went != Went::On) return went;
+      const int old = stored.OutOfSpaceAlertInDays;
       if (libraryDB_.setOutOfSpaceAlertInDays(libraryId, value, nullptr) != 0) return failDataObject(libraryDB_);
       const std::string alias = displayAlias();
       if (old != -1 && old != value) {

@@ -261,6 +261,7 @@ Went Request::tapeConfiguration() {
   if (state_.given(kMediaAppendable)) {
     const bool on = state_.word(kMediaAppendable) == 1;
     const int period = state_.word(kMediaAppendable, 1);
+    if (Went went = readPropertyRow(run.tape); went != Went::On) return went;
     if (run.library.setLibraryMediaAppendable(on, on ? period : 0) == -1) return failObject(run.library);
     if (on) {
       alertLine(kMsgAppendableOn, period / kSecondsPerDay, aliasName());
@@ -367,10 +368,13 @@ Went Request::tapeOptions() {
 
   if (state_.given(kTurInterval) && run.start.LibrarySubType != kLibraryServerSubType) {
     const int interval = state_.word(kTurInterval);
+    // The interval replaced, as stored in the turn that replaces it.
+    MMLibrary_t stored;
+    if (Went went = readPropertyRow(stored); went != Went::On) return went;
     if (run.library.setTURIntervalInSec(interval) == -1) return failObject(run.library);
     mm::request::AuditRecord(KvEntities::EntityType{}, 0, kAuditLibraryState, who().user)
         .param(kParamLibraryName, aliasName())
-        .param(kParamTurInterval, run.start.TURIntervalInSec, static_cast<unsigned int>(interval))
+        .param(kParamTurInterval, stored.TURIntervalInSec, static_cast<unsigned int>(interval))
         .write();
   }
 
@@ -386,6 +390,7 @@ Went Request::tapeOptions() {
     const int top = slots.getDataPtr()->o_ElementAddress;
     const int direction = state_.word(kVmsSlots);
     const int start = state_.word(kVmsSlots, 1);
+    if (Went went = readPropertyRow(run.tape); went != Went::On) return went;
     KVMMDBLibInfo libInfo;
     if (libInfo.setVMSForLib(libraryId, direction != 0 ? start : 0, direction, nullptr) == -1)
       return failDataObject(libInfo);

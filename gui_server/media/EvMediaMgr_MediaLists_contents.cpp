@@ -97,16 +97,18 @@ bool EvMediaMgr::onMsgGetMediaByJob(MessageInfo*, std::string& text) {
     error->setInt(kErrorCode, 0);
     error->setText(kErrorText, mm::request::locText(kMsgRequestUnread, locale));
   } else {
-    const std::optional<int> jobId = mm::request::toId32(request.getInt(2));
+    // The job id is read whole, as the schema keeps it; the copy selector
+    // is a 32-bit id.
+    const long long jobId = request.getInt(2);
     const std::optional<int> selector = mm::request::toId32(request.getInt(1));
-    if (!jobId || !selector) {
-      const long long named = jobId ? request.getInt(1) : request.getInt(2);
+    if (!selector) {
+      const long long named = request.getInt(1);
       log.error("The request names id [%lld], which does not fit an id", named);
       error->setInt(kErrorCode, 0);
       error->setText(kErrorText, mm::request::locText(mm::request::kMsgIdDoesNotFit, locale, named));
     } else {
       MMGetMediaByJob media(nullptr);
-      media.setValues(*jobId, *selector);
+      media.setValues(jobId, *selector);
       MessageList* list = response.list(kMediaList);
       const int read = mm::request::eachRow(media, [&](const MMGetMediaByJob_t& r) {
         EVGui::MediaInfo m;

@@ -294,6 +294,8 @@ constexpr LocText kOwnTexts[] = {
     {0x230007c1, "The index cache location of MediaAgent [%s] was changed by another request meanwhile: the move was decided from [%s], [%s] is stored now."},
     {0x230007c2, "The index settings of MediaAgent [%s] that the move was decided on were changed by another request meanwhile."},
     {0x230007c3, "Partition [%d] of deduplication store [%d] was changed by another request meanwhile: it was not moved."},
+    {0x230007cb, "The pruning switch of deduplication store [%d] was changed by another request meanwhile: its engine was not told to change pruning."},
+    {0x230007cc, "The pruning switch of deduplication store [%s] was changed and stays so, but its engine was not told: the switch could not be read again."},
     {0x230007d8, "Entity [%ld] was removed by another request meanwhile: nothing more was done."},
     {0x230007e9, "MediaAgent [%s] no longer uses the index cache server profile [%s]."},
     {0x230007f3, "Jobs are running on the MediaAgent: its intermediate index cache path cannot be changed now."},

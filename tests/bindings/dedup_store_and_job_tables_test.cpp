@@ -152,20 +152,21 @@ TEST_P(DedupStoreAndJobTables, JobRowsReadByTheirTwoColumnKey) {
 }
 
 // The move checks: which of a list of jobs still run (state neither 5 nor
-// 2), and which reconstruction job (opType 80) runs on a copy.
+// 2), job ids past 32 bits read whole, and which reconstruction job (opType
+// 80) runs on a copy.
 TEST_P(DedupStoreAndJobTables, MoveChecksFindRunningJobs) {
-  const int states[][2] = {{31, 4}, {32, 5}, {33, 2}, {34, 1}, {35, 4}};
+  const long long states[][2] = {{31, 4}, {32, 5}, {33, 2}, {34, 1}, {35, 4}, {4294967297LL, 4}, {1, 4}};
   for (const auto& [jobId, state] : states) {
     db.insert("JMJobInfo", {{"jobId", num(jobId)}, {"domionId", num(2)}, {"state", num(state)}});
   }
   JMJobInfo jobs(nullptr);
-  ASSERT_EQ(jobs.setWhere("state NOT IN (%d,%d) AND jobId IN (%s)", 5, 2, "31,32,33,34"), 0);
-  std::vector<int> running;
+  ASSERT_EQ(jobs.setWhere("state NOT IN (%d,%d) AND jobId IN (%s)", 5, 2, "31,32,33,34,4294967297"), 0);
+  std::vector<long long> running;
   int state = 0;
   int code;
   while ((code = getNextRow(&jobs, &state, -1, 0)) == 0) running.push_back(jobs.getDataPtr()->jobId);
   EXPECT_EQ(code, 100);
-  EXPECT_EQ(running, (std::vector<int>{31, 34}));
+  EXPECT_EQ(running, (std::vector<long long>{31, 34, 4294967297LL}));
 
   // The job list is spliced in bare, so it must be a list of integers.
   JMJobInfo forged(nullptr);

@@ -31,7 +31,6 @@
 namespace {
 
 using mm::test::readRows;
-using Ids = std::vector<int>;
 using MoveStatusWrapper = SprocWrapper<MM_getDdbMoveStatusOfSubStore, MM_getDdbMoveStatusOfSubStore_t>;
 
 constexpr int kMA7 = 7;
@@ -86,6 +85,14 @@ class DedupMoveBodies : public ::testing::TestWithParam<int> {
          {std::tuple{701, 1, 41, 0}, std::tuple{702, 3, 0, 12}, std::tuple{703, 5, 41, 0}, std::tuple{704, 2, 0, 11},
           std::tuple{705, 1, 0, 21}, std::tuple{706, 1, 42, 0}}) {
       db.insert("JMJobInfo", {{"jobId", job}, {"domionId", 2}, {"state", state}});
+      db.insert("JMAdminJobInfoTable", {{"jobId", job}, {"domionId", 2}, {"appID", app}, {"archGrpCopyID", copy}});
+    }
+    // Job ids past 2^31 and 2^32 run for store 101 too (an auxiliary copy to
+    // copy 12, a backup of application 41): read whole, never as the low
+    // half (0 and 1, or a negative id).
+    for (const auto& [job, app, copy] :
+         {std::tuple{int64_t{2147483648}, 0, 12}, std::tuple{int64_t{4294967297}, 41, 0}}) {
+      db.insert("JMJobInfo", {{"jobId", job}, {"domionId", 2}, {"state", 1}});
       db.insert("JMAdminJobInfoTable", {{"jobId", job}, {"domionId", 2}, {"appID", app}, {"archGrpCopyID", copy}});
     }
   }
@@ -192,10 +199,14 @@ TEST_P(DedupMoveBodies, EnginesOnAMountPathAreTheStoresWithVolumesThere) {
 TEST_P(DedupMoveBodies, RunningBackupsAndAuxiliaryCopiesOfAStore) {
   struct Case {
     int store, backups, auxiliaryCopies;
-    Ids jobs;
+    std::vector<long long> jobs;
   };
-  const Case cases[] = {{101, 1, 1, {701, 702}}, {101, 1, 0, {701}}, {101, 0, 1, {702}},
-                        {102, 1, 1, {705, 706}}, {301, 1, 1, {}},    {999, 1, 1, {}}};
+  const Case cases[] = {{101, 1, 1, {701, 702, 2147483648LL, 4294967297LL}},
+                        {101, 1, 0, {701, 4294967297LL}},
+                        {101, 0, 1, {702, 2147483648LL}},
+                        {102, 1, 1, {705, 706}},
+                        {301, 1, 1, {}},
+                        {999, 1, 1, {}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.store) + "," + std::to_string(c.backups) + "," + std::to_string(c.auxiliaryCopies));
     MM_DDBMoveCheckISBackupOrAuxCopyRunning p(nullptr);

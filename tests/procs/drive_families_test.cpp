@@ -351,7 +351,7 @@ TEST(DriveFamilies, MatchTheirHandCopiedDescriptions) {
        "o_appSizeFreedBytes", 1, nullptr},
       {MMGetSIDBStoreAndSubStoreInfo::family(), 2, "00010028000200070000",
        "i|s257|i|i|i|i|i|i|i|i|i|i|b|i|i|i|b|b|i|i|i|s1025|i|i|i|i|i|i|i|i|i|i|i|i|u513|i|i|i|i|i|s1025|"
-       "s1025|s2049|s511|s511|i|i|i|i|i|i|i|i|i|i|i|i|i|i|b|b|i|i|i|s1025|i|i|i|i|i|i|i|b|b|b|i|i|b|i|b|"
+       "s1025|s2049|s511|s511|i|i|i|i|i|i|i|i|i|i|i|i|i|i|b|b|i|i|i|s1025|i|i|i|b|i|i|i|b|b|b|i|i|b|i|b|"
        "b|u1021|b|b|b|i|i|i|b|i|s|s|i|",
        93, "o_SIDBStoreId", "o_maxNumOfAFsInSecFile", 3, "%d,%d,%d", nullptr,
        "o_SIDBStoreId, o_SIDBStoreName, o_domionId, o_copyId, o_nDataInstance, "
@@ -464,7 +464,7 @@ TEST(DriveFamilies, MatchTheirHandCopiedDescriptions) {
       {MMGetDDBEnginesOnMountPath::family(), 2, "00010001008800030000", "i|i|i|i|u1021|u1021|u1021|", 7,
        "sidbStoreId", "ddbName", 1, "%d", nullptr,
        "sidbStoreId, sealedTime, archGroupId, archCopyId, archGroupName, archGroupCopyName, ddbName"},
-      {MM_DDBMoveCheckISBackupOrAuxCopyRunning::family(), 2, "00010005001200090000", "i|", 1, "JobId", "JobId", 3,
+      {MM_DDBMoveCheckISBackupOrAuxCopyRunning::family(), 2, "00010005001200090000", "b|", 1, "JobId", "JobId", 3,
        "%d,%d,%d", nullptr, "JobId"},
       {MM_getDdbMoveStatusOfSubStore::family(), 2, "00010007019200030000", "s|", 1, "o_substoreAndStatusXml",
        "o_substoreAndStatusXml", 1, "'%s'", nullptr, "o_substoreAndStatusXml"},
@@ -692,7 +692,7 @@ TEST(DriveFamilies, MatchTheirHandCopiedDescriptions) {
        "o_spareGroupId, o_spareGroupName, o_LowWaterMark, o_SpareGroupType, o_IsLowWaterMark, o_HighWaterMark, "
        "o_Attributes, o_MediaTypeId, o_LibraryId"},
       {GetMediaContents::family(), 2, "00010080003200110000",
-       "i|i|i|i|i|i|i|i|i|b|i|u8193|i|i|i|b|b|i|i|s256|i|s256|i|s256|i|s256|i|u1021|i|u1021|i|u1021|s256|b|", 34,
+       "b|i|i|i|i|i|i|i|i|b|i|u8193|i|i|i|b|b|i|i|s256|i|s256|i|s256|i|s256|i|u1021|i|u1021|i|u1021|s256|b|", 34,
        "o_jobId", "o_sizeOfApplication", 2, "%d,%d", nullptr,
        "o_jobId, o_backupLevel, o_fullCycleNum, o_cycleSeqNum, o_jobStartTime, o_jobStatus, o_jobDataStatus, "
        "o_jobDataFlags, o_retentionDays, o_pinJobEndTime, o_archFileId, o_archFileName, o_archFileType, "
@@ -701,7 +701,7 @@ TEST(DriveFamilies, MatchTheirHandCopiedDescriptions) {
        "o_appId, o_subclientName, o_archGroupId, o_archGroupName, o_copyId, o_copyName, o_mediaSideName, "
        "o_sizeOfApplication"},
       {MMGetMediaByJob::family(), 2, "00010008020800020000",
-       "i|s65|s65|i|s33|i|i|s65|u257|i|u257|i|u257|i|u257|i|i|u257|", 18, "o_mediaId", "o_spName", 2, "%d,%d",
+       "i|s65|s65|i|s33|i|i|s65|u257|i|u257|i|u257|i|u257|i|i|u257|", 18, "o_mediaId", "o_spName", 2, "%lld,%d",
        nullptr,
        "o_mediaId, o_uniqueId, o_barCode, o_mediaTypeId, o_mediaTypeName, o_attributes, o_mediaLocation, "
        "o_mediaLocationString, o_exportLocation, o_containerId, o_containerName, o_libraryId, o_libraryName, "

@@ -40,7 +40,7 @@ TEST_F(MediaContentsBodies, ContentsOfAMediumAreItsSidesThenItsFiles) {
     GetMediaContents contents(nullptr);
     contents.setIsolationType(4);
     contents.setValues(1001, 77);
-    using Row = std::tuple<int, int, int, long long, long long, int, std::string>;
+    using Row = std::tuple<long long, int, int, long long, long long, int, std::string>;
     const auto rows = readRows(contents, [](const GetMediaContents_t& r) {
       return Row{r.o_jobId, r.o_archFileId, r.o_mediaSideId, r.o_sizeOnMedia, r.o_sizeOfBackup, r.o_archFileType,
                  r.o_mediaSideName};
@@ -86,7 +86,7 @@ TEST_F(MediaContentsBodies, AMediumWithoutJobsHasOnlyItsSideRows) {
   GetMediaContents contents(nullptr);
   contents.setValues(1002, 0);
   EXPECT_EQ(readRows(contents, [](const GetMediaContents_t& r) { return std::pair{r.o_jobId, r.o_archFileType}; }),
-            (std::vector<std::pair<int, int>>{{0, 0}}));
+            (std::vector<std::pair<long long, int>>{{0, 0}}));
   contents.setValues(9999, 0);
   EXPECT_TRUE(readRows(contents, [](const GetMediaContents_t& r) { return r.o_jobId; }).empty());
 }
@@ -114,6 +114,25 @@ TEST_F(MediaContentsBodies, MediaOfAJobOneRowEach) {
       EXPECT_TRUE(readRows(media, pick).empty()) << job;
     }
   }
+}
+
+// A job id past 32 bits is read and taken whole: the job of file 3 listed
+// as itself on its medium, and its media found by its own id, never by the
+// low half it shares with job 7002.
+TEST_F(MediaContentsBodies, JobIdsPast32BitsAreReadWhole) {
+  constexpr long long kWide = (1LL << 32) + 7002;
+  db.exec("UPDATE archFile SET jobId = ?1 WHERE id = 3", {int64_t{kWide}});
+  GetMediaContents contents(nullptr);
+  contents.setValues(1001, 0);
+  EXPECT_EQ(readRows(contents, [](const GetMediaContents_t& r) { return r.o_jobId; }),
+            (std::vector<long long>{0, 0, 7001, 7001, kWide}));
+  MMGetMediaByJob media(nullptr);
+  const auto mediaOf = [&](long long job) {
+    media.setValues(job, 0);
+    return readRows(media, [](const MMGetMediaByJob_t& r) { return r.o_mediaId; });
+  };
+  EXPECT_EQ(mediaOf(kWide), std::vector<int>{1001});
+  EXPECT_TRUE(mediaOf(7002).empty());
 }
 
 struct Listed {

@@ -9,7 +9,7 @@
 
 #define MM_FAMILY_GetMediaContents(PROC, COL, IN)  \
   PROC("GetMediaContents", "00010080003200110000") \
-  COL(o_jobId, i)                                  \
+  COL(o_jobId, b)                                  \
   COL(o_backupLevel, i)                            \
   COL(o_fullCycleNum, i)                           \
   COL(o_cycleSeqNum, i)                            \

@@ -26,7 +26,7 @@
   COL(o_copyPrecedence, i)                        \
   COL(o_spId, i)                                  \
   COL(o_spName, uN<257>)                          \
-  IN(jobId, i)                                    \
+  IN(jobId, b)                                    \
   IN(copySelector, i)
 
 MM_PROC_FAMILY(MMGetMediaByJob)

@@ -88,7 +88,7 @@
   COL(o_subStoreDiskFreeThresholdMB, i)                         \
   COL(o_subStoreDiskFreeWarningThresholdMB, i)                  \
   COL(o_subStoreLastSnapTime, i)                                \
-  COL(o_subStoreLastSnapJobId, i)                               \
+  COL(o_subStoreLastSnapJobId, b)                               \
   COL(o_subStoreCorruptError, i)                                \
   COL(o_subStoreClientVersion, i)                               \
   COL(o_HistoryType, i)                                         \

@@ -8,7 +8,7 @@
 
 #define MM_FAMILY_MM_DDBMoveCheckISBackupOrAuxCopyRunning(PROC, COL, IN)  \
   PROC("MM_DDBMoveCheckISBackupOrAuxCopyRunning", "00010005001200090000") \
-  COL(JobId, i)                                                           \
+  COL(JobId, b)                                                           \
   IN(storeId, i)                                                          \
   IN(backups, i)                                                          \
   IN(auxiliaryCopies, i)

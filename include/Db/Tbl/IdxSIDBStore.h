@@ -34,7 +34,7 @@
   COL(SealedReason, i)                                                             \
   COL(SIDBSiloedTime, i)                                                           \
   COL(SIDBSiloStatus, i)                                                           \
-  COL(SIDBSiloJobId, i)                                                            \
+  COL(SIDBSiloJobId, b)                                                            \
   COL(SubStoreCount, i)                                                            \
   COL(MaxAllowedConnections, i)                                                    \
   COL(MaxNumOfAFsInSecFile, i)                                                     \

@@ -29,7 +29,7 @@
   COL(LastSnapTime, i)                                                                \
   COL(origSubStoreId, i)                                                              \
   COL(ReconLevel, i)                                                                  \
-  COL(LastSnapJobId, i)                                                               \
+  COL(LastSnapJobId, b)                                                               \
   COL(DDBBackupCTGUID, sN<81>)                                                        \
   COL(PrimaryId, b)                                                                   \
   COL(MemDbTimeStamp, i)                                                              \

@@ -8,7 +8,7 @@
 
 #define MM_FAMILY_JMAdminJobInfoTable(TABLE, COL, KEY, IDENTITY, FOREIGN_KEY, SET_VALUES) \
   TABLE("JMAdminJobInfoTable", "1.42.210.3")                                              \
-  COL(jobId, i)                                                                           \
+  COL(jobId, b)                                                                           \
   COL(opType, i)                                                                          \
   COL(status, i)                                                                          \
   COL(servStart, x)                                                                       \
@@ -33,13 +33,13 @@
   COL(currentWriteTime, i)                                                                \
   COL(noOfStreams, i)                                                                     \
   COL(appID, i)                                                                           \
-  COL(dependantJobId, i)                                                                  \
+  COL(dependantJobId, b)                                                                  \
   COL(workFlowId, i)                                                                      \
   COL(srcMediaAgent, s)                                                                   \
   COL(destMediaAgent, s)                                                                  \
   COL(drivePoolId, i)                                                                     \
   COL(mediaId, i)                                                                         \
-  COL(sourceJobId, i)                                                                     \
+  COL(sourceJobId, b)                                                                     \
   COL(TotalSize, b)                                                                       \
   COL(noOfStreamsAllocated, i)                                                            \
   COL(maxRestarts, i)                                                                     \

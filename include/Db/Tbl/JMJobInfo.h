@@ -8,7 +8,7 @@
 
 #define MM_FAMILY_JMJobInfo(TABLE, COL, KEY, IDENTITY, FOREIGN_KEY, SET_VALUES) \
   TABLE("JMJobInfo", "1.63.208.5")                                              \
-  COL(jobId, i)                                                                 \
+  COL(jobId, b)                                                                 \
   COL(initFrom, i)                                                              \
   COL(opType, i)                                                                \
   COL(userId, i)                                                                \
@@ -65,7 +65,7 @@
   COL(xmlJobInfo, s)                                                            \
   COL(subOpType, i)                                                             \
   COL(foreignToken, sN<4097>)                                                   \
-  COL(preparedJobId, i)                                                         \
+  COL(preparedJobId, b)                                                         \
   KEY(jobId)                                                                    \
   KEY(domionId)                                                                 \
   FOREIGN_KEY(jobId, JMJobStats, jobId, domionId, domionId)

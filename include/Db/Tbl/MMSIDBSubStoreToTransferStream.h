@@ -11,7 +11,7 @@
   TABLE("MMSIDBSubStoreToTransferStream", "1.4.74.4")                                                \
   COL(SubStoreId, i)                                                                                 \
   COL(DomionId, i)                                                                                   \
-  COL(JobId, i)                                                                                      \
+  COL(JobId, b)                                                                                      \
   COL(TransferStreamId, i)                                                                           \
   COL(TargetMAClientId, i)                                                                           \
   COL(TargetStorePath, sN<1025>)                                                                     \

@@ -6,7 +6,7 @@ MM_FAMILY_EXPECTATION(IdxSIDBStore) = {
     .objectName = "IdxSIDBStore",
     .version = "1.44.2.10",
     .structSchema = "i|u1025|u1025|i|i|i|i|x|b|x|i|i|b|b|i|i|i|i|i|i|"
-                    "s1025|i|i|i|i|i|i|i|i|i|b|b|i|i|b|i|x|i|b|",
+                    "s1025|i|i|i|i|i|b|i|i|i|b|b|i|i|b|i|x|i|b|",
     .columnList = "SIDBStoreId, SIDBStoreName, SIDBStoreAliasName, DomionId, IdxCacheId, "
                   "IdxAccessPathId, ClientId, FirstBackupTime, MinObjSizeKB, "
                   "oldestEligibleObjArchiveTime, SignatureType, flags, TotalDataSizeBytes, "
@@ -22,8 +22,8 @@ MM_FAMILY_EXPECTATION(IdxSIDBStore) = {
     .identity = "SIDBStoreId",
     .foreignKeys = {},
     .orderBy = "SIDBStoreId",
-    .rowSize = 3272,
+    .rowSize = 3280,
     .firstOffset = 0,
     .identityOffset = 0,
-    .lastOffset = 3264,
+    .lastOffset = 3272,
 };

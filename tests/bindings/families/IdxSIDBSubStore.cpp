@@ -5,7 +5,7 @@
 MM_FAMILY_EXPECTATION(IdxSIDBSubStore) = {
     .objectName = "IdxSIDBSubStore",
     .version = "1.17.2.9",
-    .structSchema = "i|i|i|i|i|i|i|x|i|b|b|i|i|i|i|i|s1025|i|i|i|i|s81|"
+    .structSchema = "i|i|i|i|i|i|i|x|i|b|b|i|i|i|i|i|s1025|i|i|i|b|s81|"
                     "b|i|i|b|s129|s129|s129|i|b|i|i|",
     .columnList = "SIDBStoreId, SubStoreId, domionId, GroupNumber, IdxCacheId, "
                   "IdxAccessPathId, ClientId, FirstBackupTime, flags, TotalDataSizeBytes, "
@@ -19,8 +19,8 @@ MM_FAMILY_EXPECTATION(IdxSIDBSubStore) = {
     .identity = "SubStoreId",
     .foreignKeys = {{"IdxSIDBStore", "SIDBStoreId", "SIDBStoreId"}},
     .orderBy = "SIDBStoreId, SubStoreId",
-    .rowSize = 1648,
+    .rowSize = 1656,
     .firstOffset = 0,
     .identityOffset = 4,
-    .lastOffset = 1644,
+    .lastOffset = 1652,
 };

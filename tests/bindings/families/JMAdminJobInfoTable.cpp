@@ -5,8 +5,8 @@
 MM_FAMILY_EXPECTATION(JMAdminJobInfoTable) = {
     .objectName = "JMAdminJobInfoTable",
     .version = "1.42.210.3",
-    .structSchema = "i|i|i|x|x|i|s|i|i|i|i|i|s|s|i|s|b|b|b|i|i|i|i|i|"
-                    "i|i|i|s|s|i|i|i|b|i|i|i|b|b|b|b|i|i|i|i|s|s|i|i|"
+    .structSchema = "b|i|i|x|x|i|s|i|i|i|i|i|s|s|i|s|b|b|b|i|i|i|i|i|"
+                    "i|b|i|s|s|i|i|b|b|i|i|i|b|b|b|b|i|i|i|i|s|s|i|i|"
                     "i|s|b|i|",
     .columnList = "jobId, opType, status, servStart, servEnd, archGrpID, archGrpName, "
                   "AP_NumDays, AP_IsForecast, AP_SeqNum, AC_NewMediaFlag, ER_BkpLevel, "
@@ -24,8 +24,8 @@ MM_FAMILY_EXPECTATION(JMAdminJobInfoTable) = {
     .foreignKeys = {{"JMJobInfo", "jobId", "jobId"},
                     {"JMJobInfo", "domionId", "domionId", true}},
     .orderBy = "jobId, domionId",
-    .rowSize = 320,
+    .rowSize = 328,
     .firstOffset = 0,
     .identityOffset = -1,
-    .lastOffset = 312,
+    .lastOffset = 320,
 };

@@ -5,9 +5,9 @@
 MM_FAMILY_EXPECTATION(JMJobInfo) = {
     .objectName = "JMJobInfo",
     .version = "1.63.208.5",
-    .structSchema = "i|i|i|i|i|i|i|i|i|i|i|i|i|i|i|s|s|i|i|i|i|i|s|i|"
+    .structSchema = "b|i|i|i|i|i|i|i|i|i|i|i|i|i|i|s|s|i|i|i|i|i|s|i|"
                     "s257|i|i|i|i|i|i|i|s|s|s|i|i|i|i|s|i|i|b|i|i|i|i|"
-                    "i|s257|s|b|u|i|s|s|i|s4097|i|",
+                    "i|s257|s|b|u|i|s|s|i|s4097|b|",
     .columnList = "jobId, initFrom, opType, userId, clientPriority, opPriority, appPriority, "
                   "combPriority, currentPhase, jobStartTime, attemptStartTime, serverEndTime, "
                   "jobElapsedTime, elapsedTime, lastStartOrRun, phaseParams, restartString, "

@@ -5,7 +5,7 @@
 MM_FAMILY_EXPECTATION(MMSIDBSubStoreToTransferStream) = {
     .objectName = "MMSIDBSubStoreToTransferStream",
     .version = "1.4.74.4",
-    .structSchema = "i|i|i|i|i|s1025|i|i|s2049|i|i|s1025|i|",
+    .structSchema = "i|i|b|i|i|s1025|i|i|s2049|i|i|s1025|i|",
     .columnList = "SubStoreId, DomionId, JobId, TransferStreamId, TargetMAClientId, "
                   "TargetStorePath, ReserveField1, ReserveField2, ReserverString, "
                   "SIDBStoreID, ddbJobStatus, ddbOperationString, Flags",
@@ -15,8 +15,8 @@ MM_FAMILY_EXPECTATION(MMSIDBSubStoreToTransferStream) = {
     .foreignKeys = {{"MMDataTransferStreams", "TransferStreamId", "TransferStreamId"},
                     {"MMHost", "TargetMAClientId", "ClientId"}},
     .orderBy = "",
-    .rowSize = 4148,
+    .rowSize = 4152,
     .firstOffset = 0,
     .identityOffset = -1,
-    .lastOffset = 4144,
+    .lastOffset = 4148,
 };

@@ -215,6 +215,7 @@ inline Outcome runHostCall(EvMediaMgr& mgr, const char* handler, const std::stri
   Outcome out;
   out.result = run.result;
   out.text = run.text;
+  out.failureMarked = run.failureMarked;
   return out;
 }
 

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "DedupMaintenanceFixture.h"
+#include "gui_server/frame/RequestTexts.h"
 #include "platform/db/FaultHook.h"
 #include "platform/log/EvGetLocText.h"
 #include "platform/log/LogSink.h"
+#include "support/CaseNames.h"
+#include "support/WriterAtCall.h"
 
 namespace {
 
@@ -60,6 +63,19 @@ TEST_F(DedupProperties, EnablingSetsTheBitAuditsAndStartsPruning) {
   EXPECT_EQ(mm::test::auditTexts(db), (std::vector<std::string>{"540001bc 115/31 55000496[store31]"}));
   EXPECT_NE(control().find("operation=1"), std::string::npos) << control();
   EXPECT_FALSE(log.contains(kNotSent));
+}
+
+// The record and the texts name the store as it is stored, whatever name
+// the request gives (here another store's).
+TEST_F(DedupProperties, TheRecordNamesTheStoreByItsStoredName) {
+  Properties named;
+  named.name = "store32";
+  EXPECT_EQ(set(named).first, 0);
+  EXPECT_EQ(mm::test::auditTexts(db), (std::vector<std::string>{"540001bc 115/31 55000496[store31]"}));
+  addRecordJob(2);
+  db.exec("UPDATE IdxSIDBStore SET flags = 0");
+  EXPECT_EQ(set(named).second, "Deduplication store [store31] cannot be changed while the \"Add Record\" phase of "
+                               "deduplication database reconstruction job [88] runs.");
 }
 
 TEST_F(DedupProperties, TheAddRecordPhaseRefusesEnablingOnly) {
@@ -183,6 +199,67 @@ TEST_F(DedupProperties, AnEngineThatDoesNotTakeTheRequestIsOnlyLogged) {
   }
 }
 
+// Another console turns the store's pruning switch while an engine call of
+// the request lets it in: the engine is told only what the store says then.
+// The switch is read again before each call: one turned meanwhile stops the
+// request there (the change and its record, kept by the first call, stay,
+// and the reply says so); a writer that leaves the switch as asked stops
+// nothing.
+struct ConsoleCase {
+  const char* name;
+  long long requested;  // the flags the request asks for
+  long long before;     // the store's flags before the request
+  int at;               // the engine call the other console commits at
+  std::string writer;
+  bool stopped;
+  std::vector<std::string> calls;  // the engine calls made
+  long long after;                 // the store's flags at the end
+  std::string audit;
+};
+MM_PRINTS_CASE_NAME(ConsoleCase)
+
+const std::vector<std::string> kAllCalls = {"DedupEngine InitializeByEngineId 31", "DedupEngine ConnectByEngineId 31",
+                                            "DedupEngine ControlPruningAndDVStat 31"};
+const std::string kOff = "UPDATE IdxSIDBStore SET flags = flags & ~536870912 WHERE SIDBStoreId = 31";
+const std::string kOn = "UPDATE IdxSIDBStore SET flags = flags | 536870912 WHERE SIDBStoreId = 31";
+const std::string kEnabled = "540001bc 115/31 55000496[store31]";
+
+const ConsoleCase kConsoleCases[] = {
+    {"enabling, turned off at the engine's initialization: no start sent", 0x20000000, 0, 1, kOff, true,
+     {kAllCalls[0]}, 0, kEnabled},
+    {"enabling, turned off at the engine's connection: no start sent", 0x20000000, 0, 2, kOff, true,
+     {kAllCalls[0], kAllCalls[1]}, 0, kEnabled},
+    {"disabling, turned on at the engine's initialization: no stop sent", 0, 0x20000000, 1, kOn, true,
+     {kAllCalls[0]}, 0x20000000, "540001bc 115/31 55000497[store31]"},
+    {"enabling, another column changed at the initialization: the start sent", 0x20000000, 0, 1,
+     "UPDATE IdxSIDBStore SET Version = 12 WHERE SIDBStoreId = 31", false, kAllCalls, 0x20000000, kEnabled},
+};
+
+class DedupPropertiesConsole : public DedupProperties, public ::testing::WithParamInterface<ConsoleCase> {};
+
+TEST_P(DedupPropertiesConsole, TheEngineIsToldWhatTheStoreSays) {
+  const ConsoleCase& c = GetParam();
+  db.exec("UPDATE IdxSIDBStore SET flags = ?1 WHERE SIDBStoreId = 31", {int64_t{c.before}});
+  Properties p;
+  p.flags = c.requested;
+  Outcome out;
+  {
+    mm::test::WriterAtCall console(c.at, {c.writer});
+    out = runHostCall(mgr, kProperties, p.text(), kOperator);
+    EXPECT_TRUE(console.committed());
+  }
+  const std::string why = mm::request::locText(0x230007cb, 0, kStore);
+  const auto expected = c.stopped ? std::make_pair(1LL, mm::request::locText(0x230007a0, 0, why))
+                                  : std::make_pair(0LL, std::string());
+  EXPECT_EQ(errorOf<EVGui::SetDedupDatabasePropertiesResp>(out.text, 2), expected);
+  EXPECT_EQ(out.failureMarked, c.stopped);
+  EXPECT_EQ(mm::test::madeCallTexts(db), c.calls);
+  EXPECT_EQ(storeFlags(), c.after);
+  EXPECT_EQ(mm::test::auditTexts(db), std::vector<std::string>{c.audit});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DedupPropertiesConsole, ::testing::ValuesIn(kConsoleCases), mm::test::CaseName());
+
 // Each number of the request is a 32-bit id or value in a 64-bit field:
 // one that does not fit is refused before anything is read or changed,
 // never cut to store 31, Domion 2, the pruning bit or another time.
@@ -194,9 +271,11 @@ TEST(DedupPropertiesNumbers, NumbersPast32BitsAreRefusedNeverCut) {
     std::string text;
   };
   const Case cases[] = {
-      {"a Domion past 32 bits", {kHigh + 2}, "The request names id [4294967298], which does not fit an id."},
-      {"a store past 32 bits", {2, kHigh + kStore}, "The request names id [4294967327], which does not fit an id."},
-      {"flags past 32 bits", {2, kStore, "store31", kHigh + 0x20000000},
+      {"a Domion past 32 bits", {kHigh + 2, kStore, "store31", 0x20000000, std::nullopt, std::nullopt},
+       "The request names id [4294967298], which does not fit an id."},
+      {"a store past 32 bits", {2, kHigh + kStore, "store31", 0x20000000, std::nullopt, std::nullopt},
+       "The request names id [4294967327], which does not fit an id."},
+      {"flags past 32 bits", {2, kStore, "store31", kHigh + 0x20000000, std::nullopt, std::nullopt},
        "Field 22 of the request holds [4831838208], which does not fit 32 bits."},
       {"a delay time past 32 bits", {2, kStore, "store31", 0, 0, kHigh},
        "Field 2 of the request holds [4294967296], which does not fit 32 bits."},

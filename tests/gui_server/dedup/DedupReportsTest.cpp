@@ -271,7 +271,7 @@ TEST(DedupRecords, MinusOneWidensBySignInEachRecord) {
 
   MMGetSIDBStoreAndSubStoreInfo_t partition;
   partition.o_clientId = -1;
-  partition.o_subStoreLastSnapJobId = -1;
+  partition.o_subStoreLastSnapJobId = 4294967297LL;  // a job id is kept whole, past 32 bits
   partition.o_FreeDiskSpaceMB = -1;
   partition.o_maxNumOfAFsInSecFile = -1;
   const char stats[] = "<EVGui_SubStoreStatistics/>";
@@ -283,7 +283,7 @@ TEST(DedupRecords, MinusOneWidensBySignInEachRecord) {
   ASSERT_EQ(mm::dedup::fillSubStore(partition, mm::dedup::SubStoreFor::Report, 0, subStore), 0);
   ASSERT_NE(subStore.findObject(4), nullptr);
   EXPECT_EQ(subStore.findObject(4)->getInt(1), kUnsignedMinusOne);
-  EXPECT_EQ(subStore.getint64(13), kUnsignedMinusOne);
+  EXPECT_EQ(subStore.getint64(13), 4294967297LL);
   EXPECT_EQ(subStore.getint64(11), -1);
   EXPECT_EQ(subStore.getint64(41), -1);
 }

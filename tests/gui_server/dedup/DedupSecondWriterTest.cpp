@@ -229,6 +229,104 @@ TEST_P(DedupSecondWriter, StopsWhereARightWasTakenAway) {
 
 INSTANTIATE_TEST_SUITE_P(Requests, DedupSecondWriter, testing::ValuesIn(cases()), mm::test::CaseName());
 
+// The partition add and the store update act on the store where it lies:
+// the store's copy is handed to the frame, so that another writer relinking
+// the store to another storage policy's copy while a call of the request
+// lets it in (the partition add's folder label look-up, the update's first
+// engine call) has the right asked there.  Refused there, the request stops:
+// no label is written, no engine is told, and what the request kept before
+// stays or is undone by its failure handling, as the reply says.  Relinked
+// to a copy the user may change as well, it is served.
+enum class StoreKind { PartitionAdd, Update };
+
+struct StoreCase {
+  const char* name;
+  StoreKind kind;
+  std::string writer;  // committed at the label look-up or the first engine call
+  long long code;      // the reply's error record code (1: served)
+  std::string reason;
+  std::vector<std::string> calls;  // the DedupEngine and MoveDir calls made ("operation target")
+  std::string partitions;          // the paths of store 31's partitions at the end
+};
+MM_PRINTS_CASE_NAME(StoreCase)
+
+std::vector<StoreCase> storeCases() {
+  const std::string toOtherPolicy = "UPDATE archCopySIDBStore SET CopyId = 41 WHERE SIDBStoreId = 31";
+  const std::string toSamePolicy = "UPDATE archCopySIDBStore SET CopyId = 12 WHERE SIDBStoreId = 31";
+  const std::string refusedThere = "User [5] does not have the required right on entity [41].";
+  const std::vector<std::string> engine = {"InitializeByEngineId 31", "ConnectByEngineId 31",
+                                           "ControlPruningAndDVStat 31"};
+  return {
+      {"partition add, relinked to another policy's copy at the label look-up: no label written",
+       StoreKind::PartitionAdd, toOtherPolicy, 0, stoppedTookBack(refusedThere),
+       {"StopByEngineId 31", "getcacheid ma21"}, "/ddb/p0"},
+      {"partition add, relinked to another copy of the same policy: labelled", StoreKind::PartitionAdd, toSamePolicy,
+       1, "", {"StopByEngineId 31", "getcacheid ma21", "overwriteicl ma21"}, "/ddb/p0|/ddb/p1"},
+      {"store update, relinked to another policy's copy at the engine's initialization: the engine not told",
+       StoreKind::Update, toOtherPolicy, 0, stopped(refusedThere), {engine[0]}, "/ddb/p0"},
+      {"store update, relinked to another copy of the same policy: the engine told", StoreKind::Update, toSamePolicy,
+       1, "", engine, "/ddb/p0"},
+  };
+}
+
+class DedupStoreRelinked : public ::testing::TestWithParam<StoreCase> {
+ protected:
+  DedupStoreRelinked() {
+    addDedupRows(db);
+    answerTheTools();
+    for (const char* op : {"InitializeByEngineId", "ConnectByEngineId", "ControlPruningAndDVStat"})
+      mm::test::answer(mm::effects::Family::DedupEngine, op, "", 0);
+    // The store's engine runs on a media agent that takes pruning requests.
+    db.exec("UPDATE IdxSIDBSubStore SET flags = 4096");
+    db.exec("UPDATE APP_Client SET releaseId = 16 WHERE id = 21");
+  }
+  // "operation target" of each DedupEngine and MoveDir call that went out.
+  std::vector<std::string> calls() {
+    std::vector<std::string> out;
+    for (const std::string& line : mm::test::madeCallTexts(db)) {
+      const size_t family = line.find(' ');
+      std::string rest = line.substr(family + 1);
+      if (rest.rfind(' ', 0) == 0) rest.erase(0, 1);
+      out.push_back(rest);
+    }
+    return out;
+  }
+  std::string partitions() {
+    std::string out;
+    for (const auto& row : db.rows("SELECT a.Path FROM IdxSIDBSubStore s JOIN IdxAccessPath a ON a.IdxAccessPathId "
+                                   "= s.IdxAccessPathId WHERE s.SIDBStoreId = 31 ORDER BY a.Path"))
+      out += (out.empty() ? "" : "|") + mm::db::asText(row[0]);
+    return out;
+  }
+
+  TestDb db;
+  EvMediaMgr mgr;
+};
+
+TEST_P(DedupStoreRelinked, TheRightIsAskedWhereTheStoreLiesNow) {
+  const StoreCase& c = GetParam();
+  UpdateRequest update;
+  update.flags = 0x20000000;
+  Reply reply;
+  {
+    // The partition add stops the store's engines first, then looks at the
+    // folder's label; the update's first call is the engine's initialization.
+    mm::test::WriterAtCall writer(c.kind == StoreKind::PartitionAdd ? 2 : 1, {c.writer});
+    reply = run(mgr, c.kind == StoreKind::PartitionAdd ? partitionAdd().text() : update.text(), kOperator);
+    EXPECT_TRUE(writer.committed());
+  }
+  EXPECT_EQ(reply.code, c.code) << reply.reason;
+  EXPECT_EQ(reply.reason, c.reason);
+  EXPECT_EQ(reply.failureMarked, c.code != 1);
+  EXPECT_EQ(calls(), c.calls);
+  EXPECT_EQ(partitions(), c.partitions);
+  EXPECT_EQ(db.count("IdxSIDBStoreState", "SIDBStoreId = 31 AND UnderMaintenance <> 0"), 0);
+  EXPECT_EQ(mm::test::alertTexts(db), std::vector<std::string>{});
+  EXPECT_EQ(mm::db::openTranCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, DedupStoreRelinked, testing::ValuesIn(storeCases()), mm::test::CaseName());
+
 // Another writer at the copying move's tool calls and hand-overs, which run
 // on the request's thread and its workers' at once: at the POINT-th (1-based)
 // hand-over commit point, or at the request's second ICL update once the

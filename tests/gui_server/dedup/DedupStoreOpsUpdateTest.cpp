@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "DedupConfigFixture.h"
+#include "gui_server/frame/RequestTexts.h"
 #include "platform/log/EvGetLocText.h"
 #include "platform/log/LogSink.h"
+#include "support/CaseNames.h"
+#include "support/WriterAtCall.h"
 
 namespace {
 
@@ -221,6 +224,57 @@ TEST(DedupUpdateCases, PruningSwitchReachesTheEngineAfterTheCommit) {
     EXPECT_NE(env.audit().find("55000496[store31]"), std::string::npos) << env.audit();
   }
 }
+
+// Another console turns the store's pruning switch while an engine call of
+// the update lets it in: the switch is read again before each call, and one
+// turned meanwhile stops the request there, with no start sent; the update
+// and its record, kept by the first call, stay, and the reply says so.  A
+// writer that leaves the switch as asked stops nothing.
+struct ConsoleCase {
+  const char* name;
+  int at;  // the engine call the other console commits at
+  std::string writer;
+  bool stopped;
+  std::vector<std::string> calls;  // the engine calls made
+  long long flags;                 // the store's flags at the end
+};
+MM_PRINTS_CASE_NAME(ConsoleCase)
+
+const std::vector<std::string> kAllCalls = {"DedupEngine InitializeByEngineId 31", "DedupEngine ConnectByEngineId 31",
+                                            "DedupEngine ControlPruningAndDVStat 31"};
+const std::string kOff = "UPDATE IdxSIDBStore SET flags = flags & ~536870912 WHERE SIDBStoreId = 31";
+
+const ConsoleCase kConsoleCases[] = {
+    {"turned off at the engine's initialization", 1, kOff, true, {kAllCalls[0]}, 0},
+    {"turned off at the engine's connection", 2, kOff, true, {kAllCalls[0], kAllCalls[1]}, 0},
+    {"another column changed at the initialization", 1,
+     "UPDATE IdxSIDBStore SET MinObjSizeKB = 64 WHERE SIDBStoreId = 31", false, kAllCalls, kPruning},
+};
+
+class DedupUpdateConsole : public DedupUpdate, public ::testing::WithParamInterface<ConsoleCase> {};
+
+TEST_P(DedupUpdateConsole, TheEngineIsToldWhatTheStoreSays) {
+  const ConsoleCase& c = GetParam();
+  db.exec("UPDATE IdxSIDBSubStore SET flags = 4096");
+  db.exec("UPDATE APP_Client SET releaseId = 16 WHERE id = 21");
+  UpdateRequest r;
+  r.flags = kPruning;
+  Reply reply;
+  {
+    mm::test::WriterAtCall console(c.at, {c.writer});
+    reply = update(r);
+    EXPECT_TRUE(console.committed());
+  }
+  const std::string why = mm::request::locText(0x230007cb, 0, kStore);
+  EXPECT_EQ(reply.code, c.stopped ? 0 : 1);
+  EXPECT_EQ(reply.reason, c.stopped ? mm::request::locText(0x230007a0, 0, why) : "");
+  EXPECT_EQ(reply.failureMarked, c.stopped);
+  EXPECT_EQ(mm::test::madeCallTexts(db), c.calls);
+  EXPECT_EQ(storeColumn("flags"), c.flags);
+  EXPECT_NE(audit().find("55000496[store31]"), std::string::npos) << audit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DedupUpdateConsole, ::testing::ValuesIn(kConsoleCases), mm::test::CaseName());
 
 TEST_F(DedupUpdate, DisablingPruningStoresTheRequestedDelay) {
   db.exec("UPDATE IdxSIDBStore SET flags = ?1", {int64_t{kPruning}});

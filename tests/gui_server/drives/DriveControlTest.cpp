@@ -635,6 +635,42 @@ TEST(DriveControlSecondWriter, PoolMovedToAnotherLibraryDuringAResetStopsItBefor
   EXPECT_EQ(mm::db::openTranCount(), 0u);
 }
 
+// A cleaning's call lets other consoles in: the events after it name the
+// drive by its alias as stored then, as the done record does, whether the
+// cleaning was done or failed.  Here another console renames drive 11
+// while it is cleaned.
+TEST(DriveControlSecondWriter, CleaningEventsAfterTheCallNameTheDriveAsStoredThen) {
+  const std::string started = "info 23000116 11: Cleaning of drive [11] (Drive A) has started.";
+  const struct {
+    const char* name;
+    int answer;  // of autoCleanDrive
+    std::string reply;
+    std::vector<std::string> audits;
+    std::string event;
+  } cases[] = {
+      {"done", 0, "53 1", {"54000061 51/11 550000bf[Tape library one] 550000be[Renamed-by-other]"},
+       "info 23000117 11: Cleaning of drive [11] (Renamed-by-other) is done."},
+      {"failed", 4, "53 0 Invalid argument.", {},
+       "minor 23000419 11: Cleaning of drive [11] (Renamed-by-other) failed (message 0x3e000004)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDb db;
+    addFixture(db);
+    hardware("autoCleanDrive", "", c.answer);
+    EvMediaMgr mgr;
+    mm::test::WriterAtCall console(1, {"UPDATE MMDrive SET AliasName = 'Renamed-by-other' WHERE DriveId = 11"});
+    const mm::test::HostCallRun run =
+        mm::test::callHost(mgr, kControlHandler, kOperator, request({kLibrary1, drive(11), kPool1, op(53)}));
+    ASSERT_TRUE(run.returned);
+    EXPECT_TRUE(console.committed());
+    EXPECT_EQ(repliesOf(run), std::vector<std::string>{c.reply});
+    EXPECT_EQ(mm::test::auditTexts(db), c.audits);
+    EXPECT_EQ(eventTexts(db), (std::vector<std::string>{started, c.event}));
+    EXPECT_EQ(mm::db::openTranCount(), 0u);
+  }
+}
+
 // The stamp's location is named by its text: the name is read again in the
 // turn that places the medium, so a location renamed during the stamp's
 // call is asked as the location the name names then.  Here another writer

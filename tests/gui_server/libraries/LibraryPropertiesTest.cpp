@@ -14,6 +14,7 @@
 #include "platform/effects/Effects.h"
 #include "platform/mm/BarcodePatternItem.h"
 #include "support/CaseNames.h"
+#include "support/WriterAtCall.h"
 
 namespace {
 
@@ -1146,5 +1147,67 @@ INSTANTIATE_TEST_SUITE_P(Tape, LibraryProperties, testing::ValuesIn(tapeCases())
 INSTANTIATE_TEST_SUITE_P(Magnetic, LibraryProperties, testing::ValuesIn(magneticCases()), mm::test::CaseName());
 INSTANTIATE_TEST_SUITE_P(Scope, LibraryProperties, testing::ValuesIn(scopeCases()), mm::test::CaseName());
 INSTANTIATE_TEST_SUITE_P(Values, LibraryProperties, testing::ValuesIn(valueCases()), mm::test::CaseName());
+
+// Another console changes the library at the consoles' refresh notice after
+// the online switch (the run's first outside call, which lets it in): the
+// records and alert lines of the settings changed after it show the values
+// they replace as stored then, not as the run first read them.
+struct ConsoleCase {
+  RequestCase request;
+  std::string console;  // committed at the refresh notice
+};
+void PrintTo(const ConsoleCase& c, std::ostream* os) { *os << c.request.name; }
+
+void autoRefresh(TestDb& db) {
+  db.insert("Registry", {{"Section", std::string("MediaManager")}, {"Name", std::string("nAutoRefreshConsole")},
+                         {"Value", std::string("1")}});
+}
+
+std::vector<ConsoleCase> consoleCases() {
+  return {
+      {{"a disk library's warning watermark and out-of-space period, changed by another console meanwhile",
+        kDiskOperator,
+        {kLibrary2, type(3), i32(2223, 1), i32(9602, 30), i32(9657, 9), kChange},
+        {"15 1"},
+        {"5400006a 9/2 550000bf[Disk library one] 550000e9[]",
+         "5400006a 9/2 550000bf[Disk library one] 55000387[77,30]"},
+        {"2001/2002/2: "},
+        autoRefresh,
+        [](TestDb& db) {
+          EXPECT_EQ(number(db, "SELECT WarningWaterMark FROM MMLibrary WHERE LibraryId = 2"), 30);
+          EXPECT_EQ(number(db, "SELECT OutOfSpaceAlertInDays FROM MMLibrary WHERE LibraryId = 2"), 9);
+          // The period stored then is the one asked: no change, no line.
+          EXPECT_EQ(alertComments(db), std::vector<std::string>{"Library switched online.The warning watermark of "
+                                                                "library [Disk library one] was changed from [77] to "
+                                                                "[30] MB.\n" + kAudited});
+        }},
+       "UPDATE MMLibrary SET WarningWaterMark = 77, OutOfSpaceAlertInDays = 9 WHERE LibraryId = 2"},
+      {{"a tape library's test-unit-ready interval, changed by another console meanwhile",
+        kOperator,
+        {kLibrary1, type(1), i32(2223, 1), i32(8190, 300), kChange},
+        {"15 1"},
+        {kHeader + " 550000e9[]", "540001d3 0/0 550000bf[Tape library one] 550005d1[777,300]"},
+        {"2001/2002/1: "},
+        autoRefresh,
+        [](TestDb& db) { EXPECT_EQ(number(db, "SELECT TURIntervalInSec FROM MMLibrary WHERE LibraryId = 1"), 300); }},
+       "UPDATE MMLibrary SET TURIntervalInSec = 777 WHERE LibraryId = 1"},
+  };
+}
+
+class LibraryPropertiesConsole : public testing::TestWithParam<ConsoleCase> {};
+
+TEST_P(LibraryPropertiesConsole, RecordsTheValuesReplacedAsStoredThen) {
+  mm::test::WriterAtCall console(1, {GetParam().console});
+  Case c = GetParam().request;
+  auto prepare = c.prepare;
+  c.prepare = [prepare](TestDb& db) {
+    spareGroups(db);
+    if (prepare) prepare(db);
+  };
+  runCase(c);
+  EXPECT_TRUE(console.committed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Console, LibraryPropertiesConsole, testing::ValuesIn(consoleCases()));
 
 }  // namespace

@@ -197,6 +197,15 @@ TEST_F(MediaContents, MediaOfAJobThroughTheDispatcher) {
   EXPECT_EQ(medium.findObject(10)->getText(2), "Gold");
   EXPECT_EQ(medium.findObject(11)->getInt(1), 7);
 
+  // A job id past 32 bits names its own job, which lies on no medium here:
+  // never job 5, whose low half it shares.
+  request.setInt(2, (int64_t{1} << 32) + 5);
+  ASSERT_EQ(request.serialize(text), 0);
+  EVGui::GetMediaByJobResp wide;
+  ASSERT_EQ(wide.unserialize(dispatch(text)), 0);
+  EXPECT_EQ(wide.findObject(1)->getInt(1), 1);
+  EXPECT_TRUE(wide.findList(2) == nullptr || wide.findList(2)->empty());
+
   EVGui::GetMediaByJobResp refused;
   ASSERT_EQ(refused.unserialize(dispatch("<EVGui_GetMediaByJobReq jobId=\"x\"/>")), 0);
   EXPECT_EQ(refused.findObject(1)->getInt(1), 0);

@@ -163,12 +163,24 @@ TEST_F(ExtendedProperties, SideThenJobThenTotals) {
   ASSERT_EQ(elements.size(), 28u);
   EXPECT_EQ(elements[1].second, valueOfSide(2 * 1048576, 1));
   EXPECT_EQ(elements[3].second, idText(1, "The medium holds backup data."));
+  EXPECT_EQ(elements[5].second, int64Bytes(500));         // the job, whole
   EXPECT_EQ(elements[7].second, words({1003, 0}));        // data status 100, flag 0x2
   EXPECT_EQ(elements[22].second, "Gold/Primary");
   EXPECT_EQ(elements[23].second, int64Bytes(-1));         // no retention end, no pin
   EXPECT_EQ(elements[25].second, valueOfSide(700, 1));    // the valid bytes of side 1
   EXPECT_EQ(elements[26].second, int64Bytes(-2));         // no retention expiry kept for the medium
   EXPECT_EQ(elements[27].second, words({2}));
+}
+
+// A job id past 32 bits is sent as the schema keeps it, never cut to the
+// job of its low half.
+TEST_F(ExtendedProperties, AJobPast32BitsIsSentWhole) {
+  constexpr long long kWideJob = (1LL << 32) + 500;
+  db.exec("UPDATE archFile SET jobId = ?1", {int64_t{kWideJob}});
+  const auto elements = extended(101);
+  ASSERT_GT(elements.size(), 5u);
+  EXPECT_EQ(elements[5].first, 8266u);
+  EXPECT_EQ(elements[5].second, int64Bytes(kWideJob));
 }
 
 TEST_F(ExtendedProperties, JobStatusCodesAndRetentionEnds) {

@@ -216,9 +216,12 @@ TEST_F(MoveChecksTest, PartitionLimit) {
   mm::log::Capture capture;
   EXPECT_EQ(checks.checkIfMaxPartitionLimitIsExceedingOnTargetMA(kMa11, kMa12), MMMoveJob::kPartitionLimit);
   EXPECT_TRUE(capture.contains("these job(s)[600,]"));
-  // The move's own job does not count.
-  MMMovePartition own(debug, (1LL << 32) + 600);
+  // The move's own job does not count; a job whose id only shares its low
+  // half (the ids are kept whole) is another job.
+  MMMovePartition own(debug, 600);
   EXPECT_EQ(own.checkIfMaxPartitionLimitIsExceedingOnTargetMA(kMa11, kMa12), 0);
+  MMMovePartition other(debug, (1LL << 32) + 600);
+  EXPECT_EQ(other.checkIfMaxPartitionLimitIsExceedingOnTargetMA(kMa11, kMa12), MMMoveJob::kPartitionLimit);
   // Same media agents: nothing read, even with the parameter unreadable.
   db.exec("DROP TABLE MMConfigs");
   EXPECT_EQ(checks.checkIfMaxPartitionLimitIsExceedingOnTargetMA(kMa12, kMa12), 0);

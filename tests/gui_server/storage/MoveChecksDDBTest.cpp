@@ -241,6 +241,71 @@ TEST_F(DDBMoveTest, ConfigurationOnlyMoveSuspendsMovesAndResumes) {
   expectLockAndFlagFree();
 }
 
+// The jobs a configuration-only move suspends: the jobs writing to the
+// store, by their own ids as the job tables keep them (ids past 2^31 and
+// 2^32 included, never cut to a negative id or to the id of another job),
+// each woken once whether the move ran or not; a job writing elsewhere is
+// never touched.  Job 1 runs on another copy: the low half of 2^32 + 1.
+struct SuspendCase {
+  const char* name;
+  std::vector<long long> storeJobs;  // running auxiliary copies to the store's copy
+  bool suspendedByManager;           // the job manager suspends the stopped jobs during the wait
+  long long code;
+  std::string partition;
+};
+MM_PRINTS_CASE_NAME(SuspendCase)
+
+const SuspendCase kSuspendCases[] = {
+    {"jobs past 2^31 and 2^32 suspended, the move made, the jobs woken", {2147483648LL, 4294967297LL}, true, 0,
+     "12|60|70|0|12|/ddb/new"},
+    {"job 2^31 - 1 among them: each by its own id", {2147483647LL, 2147483648LL, 4294967297LL}, true, 0,
+     "12|60|70|0|12|/ddb/new"},
+    {"the wait times out (66001): the move does not run, and the jobs it suspended are resumed",
+     {2147483648LL, 4294967297LL}, false, 66001, "11|60|70|0|11|/ddb/p50"},
+};
+
+class ConfigMoveSuspends : public DDBMoveTest, public testing::WithParamInterface<SuspendCase> {
+ protected:
+  std::vector<std::string> calls(const char* operation) {
+    std::vector<std::string> targets;
+    for (const auto& row : db.rows("SELECT target FROM PlatformRequests WHERE operation = ?1 ORDER BY id",
+                                   {std::string(operation)}, mm::db::DbFile::Platform))
+      targets.push_back(mm::db::asText(row[0]));
+    return targets;
+  }
+};
+
+TEST_P(ConfigMoveSuspends, EachJobByItsOwnId) {
+  const SuspendCase& c = GetParam();
+  std::vector<std::string> ids;
+  for (const long long job : c.storeJobs) {
+    db.insert("JMJobInfo", {{"jobId", int64_t{job}}, {"domionId", 2}, {"state", 1}});
+    db.insert("JMAdminJobInfoTable", {{"jobId", int64_t{job}}, {"domionId", 2}, {"archGrpCopyID", 8}});
+    ids.push_back(std::to_string(job));
+  }
+  db.insert("archGroupCopy", {{"id", 9}, {"archGroupId", 3}, {"name", std::string("Other")}});
+  db.insert("JMJobInfo", {{"jobId", 1}, {"domionId", 2}, {"state", 1}});
+  db.insert("JMAdminJobInfoTable", {{"jobId", 1}, {"domionId", 2}, {"archGrpCopyID", 9}});
+  for (const char* operation : {"stop", "wakeup"})
+    ASSERT_EQ(mm::effects::configureAnswer(mm::effects::Family::RemoteService, operation, "", 0, ""), 0);
+  ASSERT_EQ(mm::effects::configureAnswer(mm::effects::Family::DedupEngine, "StopBySubStoreId", "", 0, ""), 0);
+  ASSERT_EQ(mm::effects::configureAnswer(mm::effects::Family::RemoteService, "handleXMLReq", "", 0, ""), 0);
+  if (c.suspendedByManager)
+    s_onSleep = [this] { db.exec("UPDATE JMJobInfo SET state = 5 WHERE jobId <> 1"); };
+
+  const Answer answer = check(moveRequest(3));
+  EXPECT_EQ(answer.result, 1);
+  EXPECT_EQ(answer.code(), c.code) << answer.text();
+  EXPECT_EQ(calls("stop"), ids);
+  EXPECT_EQ(calls("wakeup"), ids);
+  EXPECT_EQ(partitionRow(), c.partition);
+  // The job writing elsewhere runs on, untouched.
+  EXPECT_EQ(db.count("JMJobInfo", "jobId = 1 AND state = 1"), 1);
+  expectLockAndFlagFree();
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, ConfigMoveSuspends, testing::ValuesIn(kSuspendCases), CaseName());
+
 TEST_F(DDBMoveTest, RightAndIds) {
   addRunningJob(900);
   const auto before = db.committedRows();
