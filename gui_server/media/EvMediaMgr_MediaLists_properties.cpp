@@ -346,8 +346,13 @@ bool EvMediaMgr::lookupExtendedMediaProperties(unsigned long mediaIdValue) {
       return;
     }
     if (r.o_isValidData != 0) validBytes[r.o_mediaSideId] += r.o_sizeOnMedia;
-    // The job as the schema keeps it: a job id past 32 bits is sent whole.
-    el::addInt64(*this, kJobId, r.o_jobId);
+    // The job as the schema keeps it: an id that fits 32 bits goes in the
+    // element's 4 bytes, as consoles read it; one past them is sent whole in
+    // 8 bytes rather than cut to its low half.
+    if (r.o_jobId >= INT32_MIN && r.o_jobId <= INT32_MAX)
+      el::addInt(*this, kJobId, static_cast<int>(r.o_jobId));
+    else
+      el::addInt64(*this, kJobId, r.o_jobId);
     el::addInt(*this, kDataOnMedium, (r.o_jobDataFlags & 0x100) ? 1 : 0);
     el::addInts(*this, kJobStatus, {jobStatusCode(r.o_jobDataStatus, r.o_jobDataFlags), r.o_jobStatus});
     el::addIdText(*this, kClient, r.o_clientId, r.o_clientName);

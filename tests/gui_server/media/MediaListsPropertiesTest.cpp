@@ -163,7 +163,7 @@ TEST_F(ExtendedProperties, SideThenJobThenTotals) {
   ASSERT_EQ(elements.size(), 28u);
   EXPECT_EQ(elements[1].second, valueOfSide(2 * 1048576, 1));
   EXPECT_EQ(elements[3].second, idText(1, "The medium holds backup data."));
-  EXPECT_EQ(elements[5].second, int64Bytes(500));         // the job, whole
+  EXPECT_EQ(elements[5].second, words({500}));             // the job in the element's 4 bytes
   EXPECT_EQ(elements[7].second, words({1003, 0}));        // data status 100, flag 0x2
   EXPECT_EQ(elements[22].second, "Gold/Primary");
   EXPECT_EQ(elements[23].second, int64Bytes(-1));         // no retention end, no pin
@@ -172,8 +172,8 @@ TEST_F(ExtendedProperties, SideThenJobThenTotals) {
   EXPECT_EQ(elements[27].second, words({2}));
 }
 
-// A job id past 32 bits is sent as the schema keeps it, never cut to the
-// job of its low half.
+// A job id past 32 bits is sent as the schema keeps it, in 8 bytes, never
+// cut to the job of its low half; one that fits keeps the element's 4 bytes.
 TEST_F(ExtendedProperties, AJobPast32BitsIsSentWhole) {
   constexpr long long kWideJob = (1LL << 32) + 500;
   db.exec("UPDATE archFile SET jobId = ?1", {int64_t{kWideJob}});
