@@ -185,10 +185,13 @@ std::vector<Case> cases() {
       // one of that library's.
       {"122 with the media movement right held in domain 7 only", kRemoteAdmin,
        {i32(4106, 7), kLibrary1, i32(8081, 1), i32(4114, 21), op(122)}, "15 0 " + kRefused + kForeignDomain,
-       {alert(kRemoteAdmin, kForeignDomain)}},
+       {alert(kRemoteAdmin, kForeignDomain), alert(kRemoteAdmin, kForeignDomain)}},
+      // The guard's refusal of library 2 raises its alert: 122 did not admit
+      // that library by its own rights either, and raises its own.
       {"a second 122 on another library asks the right again", kMover,
        {kLibrary1, i32(8081, 6), op(122), kLibrary2, i32(8081, 1), i32(4114, 23), op(122)},
-       "15 0 " + kRefused + noMovementRight(kMover, 2), {alert(kMover, noMovementRight(kMover, 2))}},
+       "15 0 " + kRefused + noMovementRight(kMover, 2),
+       {alert(kMover, noLibraryRight(kMover, 2)), alert(kMover, noMovementRight(kMover, 2))}},
       {"122 exporting a medium of another library", kMover, {kLibrary1, i32(8081, 1), i32(4114, 23), op(122)},
        "122 0 " + kRefused + mediumElsewhere(23, 1, 2), {alert(kMover, mediumElsewhere(23, 1, 2))}},
       {"122 exporting a medium without a row", kMover, {kLibrary1, i32(8081, 1), i32(4114, 99), op(122)},
