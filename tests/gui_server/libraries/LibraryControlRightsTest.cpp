@@ -278,11 +278,11 @@ std::vector<Case> cases() {
        "1 0 " + kRefused + elsewhere(2, 1, 2), {guard2}},
       {"2 deleting a mount path of another library", kOperator,
        {kLibrary1, i32(8081, 3), idText(8085, 5, "/mnt/disk5"), op(2)}, "2 0 " + kRefused + elsewhere(5, 1, 2)},
-      // The pool's own refusal alert carries its refusal as its comment: the
-      // refusal that ends the request raises its alert alone.
+      // The pool's own refusal alert carries its refusal as its comment,
+      // after the alert of the guard that refused library 2 before it.
       {"16 in a library the user does not administer", kOperator,
        with(kValue2Scope1, {i32(8081, 1), {8182, words({0, 1, 0, 0, 0, 0, 0}) + "Pool" + '\0'}, op(16)}),
-       "16 0 " + noLibraryRight(kOperator, 2), {alert(kOperator, "")}},
+       "16 0 " + noLibraryRight(kOperator, 2), {guard2, alert(kOperator, "")}},
       {"16 of a pool in another library", kOperator,
        {kLibrary1, i32(8081, 1), {8182, words({0, 2, 0, 0, 0, 0, 0}) + "Pool" + '\0'}, op(16)},
        "16 0 " + kRefused + elsewhere(2, 1, 2)},

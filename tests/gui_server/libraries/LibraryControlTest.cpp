@@ -85,7 +85,7 @@ std::vector<Case> cases() {
        kDiskOperator,
        {idText(2049, 1, "TapeLib1"), kLibrary2, op(86)},
        {"86 1"},
-       {"540001d3 9/2 550000bf[TapeLib1] 55000506[]"},
+       {"540001d3 9/2 550000bf[Disk library one] 55000506[]"},
        {guardAlert(kDiskOperator, 1)},
        [](TestDb& db) { db.exec("UPDATE MMLibrary SET LibraryBroken = 1 WHERE LibraryId = 2"); },
        [](TestDb& db) { EXPECT_EQ(number(db, "SELECT LibraryBroken FROM MMLibrary WHERE LibraryId = 2"), 0); }},
