@@ -66,3 +66,7 @@ INSERT INTO MMMedia (MediaId, UniqueId, BarCode, MediaTypeId, LibraryId, SpareGr
                      ExportLocationId) VALUES
   (63, 'UID-000063', '000063L8', 1, 1, 61, 2, 7001);
 INSERT INTO MMExportRequest (LibraryId, MediaId, ExportError, LibCtrlId, ExportLocationId) VALUES (1, 63, 0, 1, 7001);
+-- An export request of medium 1, exported to no location, so that the export
+-- view control's cancellation of it changes rows for a user who administers
+-- every library (37) as well as for the administrator.
+INSERT INTO MMExportRequest (LibraryId, MediaId, ExportError, LibCtrlId) VALUES (1, 1, 0, 1);

@@ -656,6 +656,7 @@ libctl_5_making_a_location_named_by_its_text 1 0 onMsgLibraryControl 4108=i:1 80
 hmpolicy_change_sending_policy_5790_to_a_new_location 1 0 onMsgTmPolicyControl 8462=x:9e160000546170654c696231207661756c74696e6700 8464=x:00000000020000004e65774465706f7400 8465=x:9e160000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000ffffffff00000000000000006e696768746c792072756c6500 8463=x:0100000011000000546170654c69623100 4001=i:3
 mediactl_122_with_a_container_pattern 1 0 onMsgMediaControl 4108=i:1 4114=i:1 8464=x:010000000200000000 8107=is:0:<DATE>-box 4001=i:122
 libctl_122_with_a_container_pattern 1 0 onMsgLibraryControl 4108=i:1 8081=i:1 8464=x:010000000200000000 8107=is:0:<DATE>-box 4114=i:1 4001=i:122
+hmexport_to_location_1 1 0 onMsgPerformExportViaHaulMark 4114=i:1 8464=x:010000000200000000 4001=i:5
 views_export_control_of_a_medium_exported_to_location_7001 1 0 onMsgExportViewControl 8196=x:01000000270400000b0000003f0000000100000000 4001=i:124
 views_export_control_of_a_medium_exported_to_location_7001_refused_to_every_library_admin 37 0 onMsgExportViewControl 8196=x:01000000270400000b0000003f0000000100000000 4001=i:124
 mediactl_142_recall_of_a_medium_exported_to_location_7001 1 0 onMsgMediaControl 4108=i:1 4114=i:63 8464=x:a91600000100000000 4001=i:142

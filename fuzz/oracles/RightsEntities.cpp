@@ -333,9 +333,10 @@ Cover creationCover(const Lookup& look) {
       sources = both(sources, storedRuleSources(look, intOf(c.value("RuleId"))));
   }
   if (sources.ways.empty() && sources.problem.empty()) return general;
-  // The binary policy control and the rule control ask media movement
-  // policies in general besides; the XML create the sources alone.
-  if (look.request().is("onMsgTmPolicyControl") || look.request().is("onMsgTmRuleControl"))
+  // The binary policy control, the rule control and the XML create ask
+  // media movement policies in general besides.
+  if (look.request().is("onMsgTmPolicyControl") || look.request().is("onMsgTmRuleControl") ||
+      look.request().is("0x766bbc4a"))
     return both(general, sources);
   return sources;
 }

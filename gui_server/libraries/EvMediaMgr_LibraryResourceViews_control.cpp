@@ -179,9 +179,10 @@ bool answerFailure(mm::request::Responder& responder, unsigned long code, const 
   if (done.recalled.empty()) return responder.answerOperation(code, kFailed, why.answered);
   std::string barcodes;
   for (const std::string& barcode : done.recalled) barcodes += (barcodes.empty() ? "" : ", ") + barcode;
+  const std::string reason = responder.failureWording(why.reason);
   return responder.answerFailureSayingWhatStayed(
-      code, responder.text(done.cancelled ? kMsgRecalledAndCancelledStay : kMsgRecalledStay, barcodes,
-                           responder.failureWording(why.reason)));
+      code, done.cancelled ? responder.text(kMsgRecalledAndCancelledStay, barcodes, reason)
+                           : responder.text(kMsgRecalledStay, barcodes, reason));
 }
 
 }  // namespace

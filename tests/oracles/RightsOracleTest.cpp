@@ -420,6 +420,8 @@ std::vector<Case> cases() {
       {"HMPolicy", "a new policy: media movement on its source libraries", newPolicyOfLibrary1, {12, 29, 14}, 11},
       {"HMPolicy", "a new policy by the binary control: media movement policies in general besides",
        newPolicyOfLibrary1, {5}, 11, by("onMsgTmPolicyControl")},
+      {"HMPolicy", "a new policy by the XML create: media movement policies in general besides",
+       newPolicyOfLibrary1, {5, 42}, 11, by("0x766bbc4a")},
       {"HMLocation", "a new location of an export location: managing it",
        {inserted("HMLocation", {{"LocationId", n(5804)}, {"Type", n(2)}, {"Value", n(7001)}})}, {11, 12, 29, 27}, 2},
       {"HMLocation", "a new location of a library: media movement on it",
