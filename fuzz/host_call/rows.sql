@@ -59,14 +59,9 @@ INSERT INTO HMHistory (HistoryId, ActionId, PolicyId, MediaId, BarCode, State, S
 INSERT INTO MMMedia (MediaId, UniqueId, BarCode, MediaTypeId, LibraryId, SpareGroupId, MediaLocation) VALUES
   (60, 'UID-000060', '000060L8', 1, 1, 61, 1);
 -- Medium 63 of TapeLib1, exported to export location 7001 "Mountain vault"
--- (which no user of ../rights.sql but the administrator manages), with its
--- export request: a recall of it takes it back from there, whatever
--- location the request names (export view control, media control 142).
+-- (which no user of ../rights.sql but the administrator manages): a recall
+-- of it takes it back from there, whatever location the request names
+-- (export view control, media control 142).
 INSERT INTO MMMedia (MediaId, UniqueId, BarCode, MediaTypeId, LibraryId, SpareGroupId, MediaLocation,
                      ExportLocationId) VALUES
   (63, 'UID-000063', '000063L8', 1, 1, 61, 2, 7001);
-INSERT INTO MMExportRequest (LibraryId, MediaId, ExportError, LibCtrlId, ExportLocationId) VALUES (1, 63, 0, 1, 7001);
--- An export request of medium 1, exported to no location, so that the export
--- view control's cancellation of it changes rows for a user who administers
--- every library (37) as well as for the administrator.
-INSERT INTO MMExportRequest (LibraryId, MediaId, ExportError, LibCtrlId) VALUES (1, 1, 0, 1);

@@ -198,7 +198,7 @@ int Request::run() {
     if (step != Step::Next) break;
   }
   if (step == Step::Answered) {
-    raiseGuardAlerts();
+    raiseGuardAlerts(!mm::db::requestWorkLost());
     return result_;
   }
   // A walk cut short by an element that does not fit must not answer
@@ -213,7 +213,7 @@ int Request::run() {
     responder_.log().error("%s", logText(mm::request::kMsgItemDoesNotSchedule).c_str());
     failWalk(text(mm::request::kMsgItemDoesNotSchedule));
   }
-  raiseGuardAlerts();
+  raiseGuardAlerts(!mm::db::requestWorkLost());
   return closeWalk();
 }
 
@@ -284,19 +284,20 @@ Step Request::answer(unsigned long code, unsigned long status, const std::string
 }
 
 Step Request::refuse(unsigned long code, const mm::request::Refusal& refused) {
-  raiseGuardAlerts();
+  raiseGuardAlerts(!refused.failed());
   responder_.log().error("%s", refused.answerText(kMsgAccessRefused, 0).c_str());
   return answer(code, kFailed, refused.answerText(kMsgAccessRefused, who().locale));
 }
 
 Step Request::refuseWithAlert(unsigned long code, const mm::request::Refusal& refused, const EvAlertEx& alert) {
-  raiseGuardAlerts();
+  raiseGuardAlerts(!refused.failed());
   EvMediaMgr::raiseRefusalAlert(alert, who(), refused);
   return refuse(code, refused);
 }
 
-void Request::raiseGuardAlerts() {
-  for (const GuardRefusal& held : guardRefusals_) EvMediaMgr::raiseRefusalAlert(held.alert, who(), held.refusal);
+void Request::raiseGuardAlerts(bool decided) {
+  if (decided)
+    for (const GuardRefusal& held : guardRefusals_) EvMediaMgr::raiseRefusalAlert(held.alert, who(), held.refusal);
   guardRefusals_.clear();
 }
 

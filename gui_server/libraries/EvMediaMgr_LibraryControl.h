@@ -331,8 +331,11 @@ class Request {
   void runGuard(int libraryId);
   // Raises the alert of each guard refusal held, in the order they came,
   // and lets them go: at every end of the request, before the alert of the
-  // refusal that ends it.
-  void raiseGuardAlerts();
+  // refusal that ends it.  Not DECIDED (the request ends because rights
+  // could not be read, or its work was lost to a failed write): let go
+  // without an alert, for the export through media movement might have
+  // admitted their libraries.
+  void raiseGuardAlerts(bool decided = true);
   // The export through media movement admitted LIBRARYID by its own
   // rights: the guard's refusals of that library held so far raise no
   // alert.

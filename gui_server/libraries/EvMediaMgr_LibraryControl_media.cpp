@@ -315,7 +315,7 @@ Step Request::exportThroughMovement() {
   if (!refused) refused = library.admitMovement(check, who(), domainId, static_cast<unsigned int>(libraryId));
   if (refused) {
     responder_.log().debug("User has no right to export media from library [%d] via haul mark", libraryId);
-    raiseGuardAlerts();
+    raiseGuardAlerts(!refused.failed());
     EvMediaMgr::raiseRefusalAlert(alert_, who(), refused);
     return answer(kPropertyCode, 0, refused.answerText(kMsgAccessRefused, who().locale));
   }

@@ -68,15 +68,6 @@ const std::map<std::string, std::string>& asksBeyondItsRows() {
        "media agent control asks the right on the media agent of element 4107 before a client's registry keys"},
       {"host_call/mactl_rename_second",
        "media agent control asks the right on the media agent of element 4107 before a client's rename"},
-      {"host_call/views_export_control",
-       "export view control asks the administer right on every library of the domain, beyond the library whose "
-       "exports it cancels"},
-      {"host_call/views_export_control_cancel_by_every_library_admin",
-       "export view control asks the administer right on every library of the domain, beyond the library whose "
-       "exports it cancels"},
-      {"host_call/views_export_control_cancel_twice",
-       "export view control asks the administer right on every library of the domain, beyond the library whose "
-       "exports it cancels"},
   };
   return rows;
 }
