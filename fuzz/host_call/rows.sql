@@ -58,3 +58,10 @@ INSERT INTO HMHistory (HistoryId, ActionId, PolicyId, MediaId, BarCode, State, S
    datetime('now', '-30 minutes'), 1);
 INSERT INTO MMMedia (MediaId, UniqueId, BarCode, MediaTypeId, LibraryId, SpareGroupId, MediaLocation) VALUES
   (60, 'UID-000060', '000060L8', 1, 1, 61, 1);
+-- Medium 63 of TapeLib1, exported to export location 7001 "Mountain vault"
+-- (which no user of ../rights.sql but the administrator manages): a recall
+-- of it takes it back from there, whatever location the request names
+-- (export view control, media control 142).
+INSERT INTO MMMedia (MediaId, UniqueId, BarCode, MediaTypeId, LibraryId, SpareGroupId, MediaLocation,
+                     ExportLocationId) VALUES
+  (63, 'UID-000063', '000063L8', 1, 1, 61, 2, 7001);

@@ -188,6 +188,12 @@ Cover movementCommand(const Lookup& look, const Call& call) {
         if (held == medium) inAction = true;
     if (!inAction)
       c = both(c, libraryOfMedium(look, medium, action && *action != 0 ? std::vector<int>{kMovement} : kAdmin));
+    // A medium taken back outside an action (the export view's recall) is
+    // taken from the location it was exported to.
+    if (!action || *action == 0)
+      for (int64_t location : look.columns("MMMedia", "MediaId", medium, "ExportLocationId"))
+        if (location > 0)
+          c = both(c, exportLocationCover(location, "the location the recalled medium was exported to"));
   }
   if (!named) return unknownCall(call);
   // A command the request asked of another central server's domain is no

@@ -153,6 +153,13 @@ bool exportsFromLibrary(const Lookup& look, const nlohmann::json& j) {
          j["operation"].get<int64_t>() == kMediaControlExport;
 }
 
+// Whether the movement task J is media control's recall (operation 142).
+bool isRecall(const nlohmann::json& j) {
+  constexpr int64_t kMediaControlRecall = 142;
+  return j.contains("operation") && j["operation"].is_number_integer() &&
+         j["operation"].get<int64_t>() == kMediaControlRecall;
+}
+
 // The entities the arguments of a task, schedule or work queue row of KIND name.
 Cover argumentsCover(const Lookup& look, int64_t kind, const std::string& arguments) {
   Cover c;
@@ -227,7 +234,19 @@ Cover argumentsCover(const Lookup& look, int64_t kind, const std::string& argume
         if (id.is_number_integer())
           need(id.get<int64_t>() > 0 ? taskLibrary(look, kind, 0, id.get<int64_t>(), "the medium's library")
                                      : nothing("the task names medium " + id.dump()));
+      // A recall takes each medium back from the location it was exported
+      // to, whatever location the task names.
+      if (isRecall(j))
+        for (const auto& id : j["mediaIds"])
+          if (id.is_number_integer())
+            for (int64_t location : look.columns("MMMedia", "MediaId", id.get<int64_t>(), "ExportLocationId"))
+              if (location > 0) need(exportLocationCover(location, "the location a recalled medium was exported to"));
     }
+    // A container name pattern is containers the task makes: the right on
+    // every container, which container control's add asks.
+    if (j.contains("containerPattern") && j["containerPattern"].is_string() &&
+        !j["containerPattern"].get<std::string>().empty())
+      need(one(Kind::Container, 0, kManageOnly, "the containers the task's name pattern makes"));
   };
   walk(args);
   return named ? c : byOthers();
@@ -314,9 +333,10 @@ Cover creationCover(const Lookup& look) {
       sources = both(sources, storedRuleSources(look, intOf(c.value("RuleId"))));
   }
   if (sources.ways.empty() && sources.problem.empty()) return general;
-  // The binary policy control and the rule control ask media movement
-  // policies in general besides; the XML create the sources alone.
-  if (look.request().is("onMsgTmPolicyControl") || look.request().is("onMsgTmRuleControl"))
+  // The binary policy control, the rule control and the XML create ask
+  // media movement policies in general besides.
+  if (look.request().is("onMsgTmPolicyControl") || look.request().is("onMsgTmRuleControl") ||
+      look.request().is("0x766bbc4a"))
     return both(general, sources);
   return sources;
 }

@@ -239,8 +239,10 @@ class EvMediaMgr : public EvReturnData {
   // texts in WHO's locale; no log line.
   mm::request::Refusal libraryRefusal(const mm::request::Identity& who, EvAlertEx& alert, long domainId,
                                       long libraryId);
-  // The refusal alert of a guard asked without its alert, raised by a
-  // request once that refusal ends it: a copy of ALERT with condition 12,
+  // The refusal alert of a guard asked without its alert, raised later by
+  // the request that held it (library control, when the request ends, for
+  // each library its export through media movement did not admit by its own
+  // rights meanwhile): a copy of ALERT with condition 12,
   // WHO as its user and REFUSED's text, written at once.  Nothing unless
   // REFUSED denies a right (a failed read or an entity without a row
   // raises none).

@@ -21,6 +21,8 @@ namespace {
 
 const char kTag[] = "mm::request::ExportLocations";
 
+// "Export location [%lu] does not exist."
+constexpr unsigned long kMsgExportLocationMissing = 0x2300076d;
 constexpr int kEntityExportLocation = 53;
 constexpr int kAuditLocationAdded = 0x54000099;
 constexpr int kParamLocationName = 0x55000122;
@@ -56,6 +58,25 @@ Refusal ExportLocations::byId(long long id) {
   if (id < 0 || !toId32(id))
     return Refusal::noSuchEntity(locText(kMsgIdDoesNotFit, who_.locale, static_cast<unsigned long>(id)));
   return EvMediaMgr::exportLocationRefusal(check_, who_, domainId_, static_cast<long>(id));
+}
+
+Refusal ExportLocations::byId(long long id, std::string& storedName) {
+  storedName.clear();
+  if (Refusal refused = byId(id); refused || id == 0) return refused;
+  MMDebug debug(kTag);
+  MMExportLocationDB locations(debug);
+  MMExportLocation_t row;
+  const int read = locations.getInfo(static_cast<int>(id), row, nullptr);
+  if (read == mm::db::kNoData)
+    return Refusal::noSuchEntity(locText(kMsgExportLocationMissing, who_.locale, static_cast<unsigned long>(id)));
+  if (read != mm::db::kOk) {
+    char text[1025] = {};
+    EvDebug(kTag).error("The export location [%lld] could not be read: %s", id,
+                        locations.getLastError(text, sizeof text));
+    return Refusal::readFailure(who_.locale);
+  }
+  storedName = row.ExportLocation;
+  return {};
 }
 
 Refusal ExportLocations::byName(const std::string& name, int& id) {

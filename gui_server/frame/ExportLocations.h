@@ -6,6 +6,8 @@
 //
 //   mm::request::ExportLocations locations(check, who, domainId);
 //   if (Refusal refused = locations.byId(destinationId)) return refuse(refused);   // manage it
+//   std::string name;
+//   if (Refusal refused = locations.byId(destinationId, name)) ...                 // and its stored name
 //   int id = 0;
 //   if (Refusal refused = locations.byName(text, id)) return refuse(refused);      // manage the one it names
 //   bool make = false;
@@ -57,6 +59,12 @@ class ExportLocations {
   // refused as naming none (kMsgIdDoesNotFit; Refusal::noSuchEntity: no
   // right is refused, no alert), never handed on wrapped.
   Refusal byId(long long id);
+
+  // The same question, and STOREDNAME the location's name as stored: what a
+  // task or record shows of a location named by its id, never a name the
+  // request gives beside the id.  0 names none: STOREDNAME empty, nothing
+  // asked.  A failed read refuses with the database's failure text.
+  Refusal byId(long long id, std::string& storedName);
 
   // The location whose stored name is NAME (compared as the column
   // compares): ID its id, and the manage right on it.  An empty NAME, or one

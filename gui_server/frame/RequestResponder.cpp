@@ -31,6 +31,11 @@ std::string Responder::failureWording(const std::string& text) const {
   return mm::request::failureWording(text, identity_.locale);
 }
 
+std::string Responder::failureSayingWhatStayed(const std::string& text, const std::string& stayed) const {
+  const std::string worded = failureWording(text);
+  return worded.empty() ? stayed : worded + " " + stayed;
+}
+
 std::string stopText(unsigned long locale) {
   return locText(mm::db::stopTookBack() ? kMsgRequestStoppedTookBack : kMsgRequestStopped, locale,
                  mm::db::rightsWithdrawn());

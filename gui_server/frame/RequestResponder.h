@@ -142,6 +142,13 @@ class Responder {
   // that writes the failure text into an answer of its own (a serialized
   // answer's error part) words it with this.
   std::string failureWording(const std::string& text) const;
+  // The failure text of a request that kept work before it failed, for an
+  // answer the handler writes itself (an XML answer's error text): TEXT as
+  // failureWording words it, followed by STAYED, the handler's own words
+  // naming what stays (kept at a commit point, whatever failed after it),
+  // so a stop never hides it.  A binary operation reply sends such a text
+  // with answerFailureSayingWhatStayed.
+  std::string failureSayingWhatStayed(const std::string& text, const std::string& stayed) const;
 
  private:
   void markFailure();

@@ -7,7 +7,9 @@
 // Rights: every change needs the administer right on the library changed
 // (or, with the media agent rule on, the manage right through a media agent
 // that controls it).  The library and library id elements run the library
-// guard (its alert on a refusal; a domain element names the domain it asks
+// guard (its alert on a refusal, raised when the request ends, served or
+// not, unless an export through media movement (122) then admitted that
+// library by its own rights; a domain element names the domain it asks
 // about, and a domain other than this central server's refuses); the last
 // result decides whether operations may run, and every library whose guard
 // passed joins the request's scope, the only libraries an action or
@@ -195,7 +197,10 @@ int Request::run() {
     step = (this->*rule->act)(*rule);
     if (step != Step::Next) break;
   }
-  if (step == Step::Answered) return result_;
+  if (step == Step::Answered) {
+    raiseGuardAlerts(!mm::db::requestWorkLost());
+    return result_;
+  }
   // A walk cut short by an element that does not fit must not answer
   // success for operations it never reached.
   if (step == Step::Next && walk.cutShort()) {
@@ -208,6 +213,7 @@ int Request::run() {
     responder_.log().error("%s", logText(mm::request::kMsgItemDoesNotSchedule).c_str());
     failWalk(text(mm::request::kMsgItemDoesNotSchedule));
   }
+  raiseGuardAlerts(!mm::db::requestWorkLost());
   return closeWalk();
 }
 
@@ -278,19 +284,25 @@ Step Request::answer(unsigned long code, unsigned long status, const std::string
 }
 
 Step Request::refuse(unsigned long code, const mm::request::Refusal& refused) {
-  // The kept guard alerts go with a refusal that ends the request; a right
-  // that could not be read (a failure, no refusal) raises none.
-  if (!refused.failed())
-    for (const auto& [alert, guardRefusal] : guardRefusals_) EvMediaMgr::raiseRefusalAlert(alert, who(), guardRefusal);
-  guardRefusals_.clear();
+  raiseGuardAlerts(!refused.failed());
   responder_.log().error("%s", refused.answerText(kMsgAccessRefused, 0).c_str());
   return answer(code, kFailed, refused.answerText(kMsgAccessRefused, who().locale));
 }
 
 Step Request::refuseWithAlert(unsigned long code, const mm::request::Refusal& refused, const EvAlertEx& alert) {
-  guardRefusals_.clear();
+  raiseGuardAlerts(!refused.failed());
   EvMediaMgr::raiseRefusalAlert(alert, who(), refused);
   return refuse(code, refused);
+}
+
+void Request::raiseGuardAlerts(bool decided) {
+  if (decided)
+    for (const GuardRefusal& held : guardRefusals_) EvMediaMgr::raiseRefusalAlert(held.alert, who(), held.refusal);
+  guardRefusals_.clear();
+}
+
+void Request::admittedByOwnRights(int libraryId) {
+  std::erase_if(guardRefusals_, [libraryId](const GuardRefusal& held) { return held.libraryId == libraryId; });
 }
 
 Step Request::accessChecked() {

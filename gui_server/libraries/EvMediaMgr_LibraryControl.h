@@ -323,9 +323,23 @@ class Request {
   // Stores ELEMENT, just read by RULE, as its value; sets its mark and list.
   void store(const ElementRule& rule, const mm::request::ElementView& element);
   // Runs the library guard on LIBRARYID (the scope keeps the result) without
-  // its alert: a refusal's alert is kept (guardRefusals_) and raised when a
-  // refusal ends the request (not a failure to read a right).
+  // its alert: a refusal of a right is held (guardRefusals_) until the
+  // request ends, and its alert raised then (raiseGuardAlerts) unless the
+  // export through media movement admitted that library by its own rights
+  // meanwhile (admittedByOwnRights).  A right that could not be read raises
+  // none.
   void runGuard(int libraryId);
+  // Raises the alert of each guard refusal held, in the order they came,
+  // and lets them go: at every end of the request, before the alert of the
+  // refusal that ends it.  Not DECIDED (the request ends because rights
+  // could not be read, or its work was lost to a failed write): let go
+  // without an alert, for the export through media movement might have
+  // admitted their libraries.
+  void raiseGuardAlerts(bool decided = true);
+  // The export through media movement admitted LIBRARYID by its own
+  // rights: the guard's refusals of that library held so far raise no
+  // alert.
+  void admittedByOwnRights(int libraryId);
   // The end of the walk: the reply it calls for; the handler's result.
   int closeWalk();
   Step unknownOperation(unsigned int code);
@@ -349,9 +363,9 @@ class Request {
   // answers the database's failure text instead.  It ends the request: the
   // alerts of the library guards that refused before it are raised.
   Step refuse(unsigned long code, const mm::request::Refusal& refused);
-  // A refusal of the request's own rights (122) that ends it: its alert
-  // (REFUSED's, a copy of ALERT: EvMediaMgr::raiseRefusalAlert) alone, then
-  // answered as refuse answers.
+  // A refusal of the request's own rights (122) that ends it: the held
+  // guard alerts, then its own alert (REFUSED's, a copy of ALERT:
+  // EvMediaMgr::raiseRefusalAlert), then answered as refuse answers.
   Step refuseWithAlert(unsigned long code, const mm::request::Refusal& refused, const EvAlertEx& alert);
   // The access check of an element action that changes nothing by itself:
   // Next when the last guard passed, else its refusal answered with code 15.
@@ -468,11 +482,17 @@ class Request {
   // the request alert as it stood when they began (sendHeldAlert).
   std::vector<std::pair<size_t, EvAlertEx>> heldSubjects_;
   std::unique_ptr<PropertyRun> properties_;  // the run of operation 15 under way
-  // The refusals of the library guards that refused a right, each with the
-  // request alert as it stood then: their alerts are raised when a refusal
-  // ends the request (refuse), never for a request that is served, nor for
-  // one whose own rights (122) refused it, which raises its own.
-  std::vector<std::pair<EvAlertEx, mm::request::Refusal>> guardRefusals_;
+  // The refusals of the library guards that refused a right, each with its
+  // library and the request alert as it stood then: their alerts are raised
+  // when the request ends, whether served or not (raiseGuardAlerts), except
+  // those of a library the export through media movement then admitted by
+  // its own rights.
+  struct GuardRefusal {
+    int libraryId;
+    EvAlertEx alert;
+    mm::request::Refusal refusal;
+  };
+  std::vector<GuardRefusal> guardRefusals_;
 };
 
 }  // namespace mm::librarycontrol

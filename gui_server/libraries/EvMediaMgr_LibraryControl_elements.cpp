@@ -317,7 +317,7 @@ Step Request::containerElement(const ElementRule& rule) {
 
 void Request::runGuard(int libraryId) {
   const mm::request::Refusal refused = state_.scope.admit(mgr_, who(), state_.word(kDomain), libraryId);
-  if (refused.deniesRight()) guardRefusals_.emplace_back(alert_, refused);
+  if (refused.deniesRight()) guardRefusals_.push_back({libraryId, alert_, refused});
 }
 
 }  // namespace mm::librarycontrol

@@ -139,6 +139,8 @@ Step Request::createScratchPool() {
   }
   if (refused) {
     const std::string& refusal = refused.text();
+    // The refusal ends the request: the guards' refusals held come first.
+    raiseGuardAlerts(!refused.failed());
     // Rights that could not be read, or a library with no row, refuse no
     // right: no refusal alert.
     if (refused.deniesRight()) {

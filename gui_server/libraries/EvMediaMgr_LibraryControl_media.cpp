@@ -8,11 +8,14 @@
 // control's export asks (the right on media movement policies of the whole
 // domain, then media movement on the library, not the administer right of
 // the request's scope; each listed medium must lie in that library), the
-// manage right on a container and on the destination and in-transit export
-// locations named by id, and for a location or container it makes the add
-// right export location and container control ask (every location, else
-// every library; every container).  A refusal of these raises the request's
-// refusal alert; the library guard's refusal raises none for it.  The
+// manage right on a container and on the destination, in-transit and source
+// export locations named by id, and for a location or container it makes the
+// add right export location and container control ask (every location, else
+// every library; every container; a container name pattern is containers
+// the task makes).  A refusal of these raises the request's refusal alert;
+// the library guard's refusal of the library it admits raises none.  The
+// task names the destination element's location by its stored name when
+// the element names it by id.  The
 // immediate and scheduled export ask the manage right on the location its
 // export location text names, and a destination it makes the add right.
 // Every export location is asked, and made (recorded as export location
@@ -312,9 +315,13 @@ Step Request::exportThroughMovement() {
   if (!refused) refused = library.admitMovement(check, who(), domainId, static_cast<unsigned int>(libraryId));
   if (refused) {
     responder_.log().debug("User has no right to export media from library [%d] via haul mark", libraryId);
+    raiseGuardAlerts(!refused.failed());
     EvMediaMgr::raiseRefusalAlert(alert_, who(), refused);
     return answer(kPropertyCode, 0, refused.answerText(kMsgAccessRefused, who().locale));
   }
+  // Admitted by its own rights: the library guard's refusal of this library
+  // tells of no attempt the request was refused.
+  admittedByOwnRights(libraryId);
   for (long long id : mediaIds())
     if ((refused =
              library.checkWithin(Target::Media, static_cast<long>(id), static_cast<unsigned int>(libraryId), who())))
@@ -325,17 +332,25 @@ Step Request::exportThroughMovement() {
       (refused = EvMediaMgr::containerRefusal(check, who(), domainId,
                                               static_cast<unsigned int>(state_.word(kContainer)))))
     return refuseWithAlert(state_.operationCode, refused, alert_);
-  // Where the media go: the destination and in-transit locations named by
-  // id (a negative id names none and is refused, never handed on wrapped),
-  // and what the export makes, with the add right export location and
-  // container control ask, all through the one place of export locations.
+  // Where the media go and come from: the destination, in-transit and
+  // source locations named by id (a negative id names none and is refused,
+  // never handed on wrapped), and what the export makes, with the add right
+  // export location and container control ask, all through the one place of
+  // export locations.  A container name pattern is containers the task
+  // makes: the add right of containers too.  The task shows the destination
+  // element's location by its stored name when the element names it by id.
   mm::request::ExportLocations locations(check, who(), domainId);
   const bool newContainer =
       state_.given(kContainer) && state_.word(kContainer) == 0 && state_.textAt(kContainer, 4).empty();
-  for (int id : {state_.destinationLocationId, state_.exportLocationId})
+  const std::string pattern = state_.containerPattern ? std::string(state_.textAt(kContainer, 4)) : "";
+  for (int id : {state_.destinationLocationId, state_.exportLocationId, state_.sourceLocationId})
     if ((refused = locations.byId(id))) return refuseWithAlert(state_.operationCode, refused, alert_);
+  std::string destinationName(state_.textAt(kDestinationLocation, 8));
+  if (state_.word(kDestinationLocation) > 0 &&
+      (refused = locations.byId(state_.word(kDestinationLocation), destinationName)))
+    return refuseWithAlert(state_.operationCode, refused, alert_);
   if (((state_.createExportLocation || state_.createDestination) && (refused = locations.toMake())) ||
-      (newContainer && (refused = EvMediaMgr::containerRefusal(check, who(), domainId, 0))))
+      ((newContainer || !pattern.empty()) && (refused = EvMediaMgr::containerRefusal(check, who(), domainId, 0))))
     return refuseWithAlert(state_.operationCode, refused, alert_);
   // Whether anything is exported is decided before anything is made: a
   // library that exports no media, or no media listed, creates no location
@@ -376,8 +391,6 @@ Step Request::exportThroughMovement() {
     }
   }
   const std::vector<unsigned long> ids(media.begin(), media.end());
-  const std::string pattern = state_.containerPattern ? std::string(state_.textAt(kContainer, 4)) : "";
-  const std::string destinationName(state_.textAt(kDestinationLocation, 8));
   const long long taskId = movement.addTaskToDB(
       static_cast<unsigned long>(state_.destinationLocationId), static_cast<unsigned long>(state_.exportLocationId),
       ids, 0, 0, static_cast<unsigned long>(state_.word(kMovementValue)), state_.word(kMovementSwitch) == 1 ? 1 : 0,

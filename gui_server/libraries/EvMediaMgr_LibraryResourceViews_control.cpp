@@ -23,8 +23,15 @@
 // operation, before anything is asked or done.  Each entity acted on is
 // asked of that scope right before its call or write: each medium before
 // its recall and before its marks are reset, the library controller before
-// the cancellation.  Each recall and the cancellation let other writers in,
-// so the scope asks the right again after them.
+// the cancellation.  A recall takes its medium back from the export
+// location it was exported to: the manage right on that location, as the
+// medium's row stores it in the turn of the recall, through
+// mm::request::ExportLocations.  Each recall and the cancellation let other
+// writers in, so the scope asks the right again after them.
+//
+// A failure or refusal after media were recalled says which media stay
+// recalled (and when the exports were cancelled too, that they stay
+// cancelled) before the reason: the reply names what stayed.
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -32,6 +39,7 @@
 #include <vector>
 
 #include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/ExportLocations.h"
 #include "gui_server/frame/LibraryAccessScope.h"
 #include "gui_server/frame/RequestElements.h"
 #include "gui_server/frame/RequestResponder.h"
@@ -40,6 +48,7 @@
 #include "platform/mmdb/MMDebug.h"
 #include "platform/mmdb/MMMediaDB.h"
 #include "platform/movement/CTMEngine.h"
+#include "platform/security/EvSecurityCheck.h"
 
 namespace {
 
@@ -57,6 +66,10 @@ constexpr unsigned long kFailed = 0;
 constexpr unsigned long kSucceeded = 1;
 constexpr unsigned long kMsgNoExportRecord = 0x2300070a;  // the operation code
 constexpr unsigned long kMsgNotKept = 0x230001e3;         // the database failed
+// What stays of a failed cancellation: the media recalled (their
+// barcodes), and the exports cancelled; then the reason.
+constexpr unsigned long kMsgRecalledStay = 0x230007dd;
+constexpr unsigned long kMsgRecalledAndCancelledStay = 0x230007de;
 
 // The record's fields that the request reads: the source element address,
 // the medium and the library controller (the first 20 bytes).
@@ -70,47 +83,75 @@ constexpr int kAuditRecall = 0x540000a4;
 constexpr int kAuditExportsCancelled = 0x540000b3;
 constexpr int kParamBarcodes = 0x55000005;
 
+// Why the operation failed: the text its reply carries when nothing stayed
+// (empty for a failed media lookup and a pinned medium), and the reason a
+// reply that names what stayed gives.
+struct Failure {
+  std::string answered;
+  std::string reason;
+};
+Failure failure(std::string text) { return {text, text}; }
+
+// What the operation did that stays whatever fails after it: the barcodes
+// of the media recalled, in order, and whether the exports were cancelled.
+struct Done {
+  std::vector<std::string> recalled;
+  bool cancelled = false;
+};
+
 // The operation of the request: recall each medium, then cancel the
-// exports; the failure text on failure (empty for a failed media lookup and
-// a pinned medium), nothing on success.
-std::optional<std::string> cancelExports(mm::request::Responder& responder, LibraryAccessScope& scope,
-                                         const std::vector<int>& addresses, const std::vector<int>& mediaIds,
-                                         int libraryControllerId) {
+// exports; on failure why, with DONE what stays; nothing on success.
+std::optional<Failure> cancelExports(mm::request::Responder& responder, LibraryAccessScope& scope,
+                                     const std::vector<int>& addresses, const std::vector<int>& mediaIds,
+                                     int libraryControllerId, Done& done) {
   const mm::request::Identity& who = responder.identity();
   // The refusal of KIND/ID by SCOPE, logged; nothing when it may be acted on.
-  const auto refusal = [&](LibraryAccessScope::Target kind, long id) -> std::optional<std::string> {
+  const auto refusal = [&](LibraryAccessScope::Target kind, long id) -> std::optional<Failure> {
     const mm::request::Refusal refused = scope.check(kind, id, who);
     if (!refused) return std::nullopt;
     responder.log().error("%s", refused.text().c_str());
-    return refused.text();
+    return failure(refused.text());
   };
   // Why the request stopped after a command was kept: the commit point failed.
-  const auto notKept = [&] { return responder.text(kMsgNotKept); };
+  const auto notKept = [&] { return failure(responder.text(kMsgNotKept)); };
   MMDebug debug(kControlTag);
   MMMediaDB media(debug);
   CTMEngine engine(debug);
+  EvSecurityCheck check(who.sequence);
+  mm::request::ExportLocations locations(check, who, static_cast<long>(check.getLocalDomionId()));
   mm::movement::EngineCommandRecords records(who.user);
   for (int mediaId : mediaIds) {
     MMMedia_t row;
     if (media.getInfo(mediaId, row) != 0) {
-      responder.log().error("DB lookup for MediaId %lu failed. ", static_cast<unsigned long>(mediaId));
-      return std::string();
+      char why[128];
+      std::snprintf(why, sizeof why, "DB lookup for MediaId %lu failed. ", static_cast<unsigned long>(mediaId));
+      responder.log().error("%s", why);
+      return Failure{"", why};
     }
     if ((row.Attributes & kPinnedForRecall) != 0) {
-      responder.log().error("Media [%lu] is marked pinned for recall action", static_cast<unsigned long>(mediaId));
-      return std::string();
+      char why[128];
+      std::snprintf(why, sizeof why, "Media [%lu] is marked pinned for recall action",
+                    static_cast<unsigned long>(mediaId));
+      responder.log().error("%s", why);
+      return Failure{"", why};
     }
-    if (std::optional<std::string> refused = refusal(LibraryAccessScope::Target::Media, mediaId)) return refused;
+    if (std::optional<Failure> refused = refusal(LibraryAccessScope::Target::Media, mediaId)) return refused;
+    if (const mm::request::Refusal refused = locations.byId(row.ExportLocationId)) {
+      responder.log().error("%s", refused.text().c_str());
+      return failure(refused.text());
+    }
     if (engine.RunActionCommand(kRecallCommand, 0, mediaId, 0, nullptr) != 0)
-      return responder.failureText(engine);
+      return failure(responder.failureText(engine));
+    done.recalled.push_back(row.BarCode);
     records.writeMedium(kAuditRecall, 0, nullptr, mediaId);
     if (!records.keep(responder.log())) return notKept();
   }
-  if (std::optional<std::string> refused = refusal(LibraryAccessScope::Target::LibraryController, libraryControllerId))
+  if (std::optional<Failure> refused = refusal(LibraryAccessScope::Target::LibraryController, libraryControllerId))
     return refused;
   KVMMDBLibInfo library;
   if (library.cancelExportForElementAddress(addresses, libraryControllerId, nullptr) == -1)
-    return responder.failureText(library);
+    return failure(responder.failureText(library));
+  done.cancelled = true;
   // The media's barcodes as stored in this turn.
   std::string barcodes;
   for (int mediaId : mediaIds) {
@@ -125,9 +166,23 @@ std::optional<std::string> cancelExports(mm::request::Responder& responder, Libr
       .write();
   if (!records.keep(responder.log())) return notKept();
   for (int mediaId : mediaIds)
-    if (std::optional<std::string> refused = refusal(LibraryAccessScope::Target::Media, mediaId)) return refused;
-  if (media.resetAttributesForCancelExport(mediaIds, 1, nullptr) == -1) return responder.failureText(media);
+    if (std::optional<Failure> refused = refusal(LibraryAccessScope::Target::Media, mediaId)) return refused;
+  if (media.resetAttributesForCancelExport(mediaIds, 1, nullptr) == -1) return failure(responder.failureText(media));
   return std::nullopt;
+}
+
+// The failure reply of operation CODE: WHY alone when nothing stayed;
+// otherwise the media recalled (and the exports cancelled) that stay, then
+// the reason (the stop, when a right withdrawn meanwhile stopped the
+// request).
+bool answerFailure(mm::request::Responder& responder, unsigned long code, const Done& done, const Failure& why) {
+  if (done.recalled.empty()) return responder.answerOperation(code, kFailed, why.answered);
+  std::string barcodes;
+  for (const std::string& barcode : done.recalled) barcodes += (barcodes.empty() ? "" : ", ") + barcode;
+  const std::string reason = responder.failureWording(why.reason);
+  return responder.answerFailureSayingWhatStayed(
+      code, done.cancelled ? responder.text(kMsgRecalledAndCancelledStay, barcodes, reason)
+                           : responder.text(kMsgRecalledStay, barcodes, reason));
 }
 
 }  // namespace
@@ -140,6 +195,9 @@ bool EvMediaMgr::onMsgExportViewControl(MessageInfo* info) {
   int libraryControllerId = 0;
   long long domainId = 0;  // none named: this server's
   unsigned long operationCode = 0;
+  // What the request's operations did that stays, the earlier operations'
+  // included.
+  Done done;
   mm::request::ElementWalk walk(*info);
   while (walk.next()) {
     const mm::request::ElementView e = walk.element();
@@ -147,7 +205,7 @@ bool EvMediaMgr::onMsgExportViewControl(MessageInfo* info) {
       case kExportRecord:
         if (!e.fits(kRecordFieldsRead)) {
           responder.log().error("An export record of %zu bytes is too short to be read", e.size());
-          return responder.answerOperation(operationCode, kFailed, responder.text(mm::request::kMsgWalkCutShort));
+          return answerFailure(responder, operationCode, done, failure(responder.text(mm::request::kMsgWalkCutShort)));
         }
         addresses.push_back(e.word(1));
         mediaIds.push_back(e.word(3));
@@ -165,21 +223,21 @@ bool EvMediaMgr::onMsgExportViewControl(MessageInfo* info) {
           return responder.answerOperation(operationCode, kFailed, responder.text(kMsgNoExportRecord, operationCode));
         }
         if (const std::optional<std::string> refused = responder.foreignDomainRefusal(domainId))
-          return responder.answerOperation(operationCode, kFailed, *refused);
+          return answerFailure(responder, operationCode, done, failure(*refused));
         LibraryAccessScope scope;
         if (const mm::request::Refusal refused = scope.guardDomain(*this, who)) {
           responder.log().error("%s", refused.text().c_str());
-          return responder.answerOperation(operationCode, kFailed, refused.text());
+          return answerFailure(responder, operationCode, done, failure(refused.text()));
         }
         if (operationCode != kCancelExports) {
           char text[1025];
           std::snprintf(text, sizeof text, "Unsupported operation type [%lu] specified.", operationCode);
           responder.log().error("%s", text);
-          return responder.answerOperation(operationCode, kFailed, text);
+          return answerFailure(responder, operationCode, done, failure(text));
         }
-        if (const std::optional<std::string> failure =
-                cancelExports(responder, scope, addresses, mediaIds, libraryControllerId))
-          return responder.answerOperation(operationCode, kFailed, *failure);
+        if (const std::optional<Failure> failed =
+                cancelExports(responder, scope, addresses, mediaIds, libraryControllerId, done))
+          return answerFailure(responder, operationCode, done, *failed);
         break;
       }
       default:
@@ -188,6 +246,6 @@ bool EvMediaMgr::onMsgExportViewControl(MessageInfo* info) {
     }
   }
   if (walk.cutShort())
-    return responder.answerOperation(operationCode, kFailed, responder.text(mm::request::kMsgWalkCutShort));
+    return answerFailure(responder, operationCode, done, failure(responder.text(mm::request::kMsgWalkCutShort)));
   return responder.answerOperation(operationCode, kSucceeded, "");
 }

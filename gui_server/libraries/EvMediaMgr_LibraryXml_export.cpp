@@ -246,7 +246,9 @@ long EvMediaMgr::ExportMediaOperationUsingHM(MessageInfo* /*info*/, TMMsg::Libra
   // destination of id below 1 names a new location, or the one of its name
   // when there is one (the manage right on it); an export location of id
   // below 1 is always a new one.  A location made needs the add right.  All
-  // asked before anything is made.
+  // asked before anything is made.  A location the request reaches is shown
+  // (in the task and the records) by its stored name, never by a name the
+  // request gives beside its id.
   const VLMessageBase* options = message.findObject(3);
   MMDebug debug(kMovementTag);
   mm::request::ExportLocations locations(check, who, kDomain);
@@ -260,11 +262,13 @@ long EvMediaMgr::ExportMediaOperationUsingHM(MessageInfo* /*info*/, TMMsg::Libra
     refused = locations.byName(destination->name, stored);
     destination->id = stored;
     makeDestination = stored == 0;
+    if (!refused && !makeDestination) refused = locations.byId(stored, destination->name);
   } else if (destination) {
-    refused = locations.byId(destination->id);
+    refused = locations.byId(destination->id, destination->name);
   }
   const bool makeExportLocation = exportLocation && exportLocation->id < 1;
-  if (!refused && exportLocation && !makeExportLocation) refused = locations.byId(exportLocation->id);
+  if (!refused && exportLocation && !makeExportLocation)
+    refused = locations.byId(exportLocation->id, exportLocation->name);
   if (!refused && (makeDestination || makeExportLocation)) refused = locations.toMake();
   if (refused) {
     responder.log().error("%s", refused.text().c_str());

@@ -139,6 +139,10 @@ struct RequestState {
   int containerId = 0;
   bool containerNamed = false;  // the container element named one by its id
   std::string containerPattern;
+  // The name the task of 122 and 142 shows for the destination element:
+  // the stored name of the location its id names, else its own name part
+  // (admitMovement).
+  std::string destinationName;
   int destinationLocationId = 0;
   int recallLocationId = 0;
   int secondLocationId = 0;
@@ -205,6 +209,10 @@ class Request {
   // The rights of an export or recall through media movement: Next, or the
   // refusal answered.
   Step admitMovement();
+  // The manage right on the location medium MEDIAID was exported to, as its
+  // row stores it now (none: nothing asked; a medium without a row: nothing
+  // here, its library's question refuses it).
+  mm::request::Refusal exportedToRefusal(mm::request::ExportLocations& locations, long long mediaId);
   // Operations (EvMediaMgr_MediaControl_refreshing.cpp).
   Step pickForRefreshing();
   // Operations (EvMediaMgr_MediaControl_prefetch.cpp).

@@ -11,10 +11,14 @@
 // library (a medium of another library, an id 0 or a medium without a row
 // is refused), as library control's export through media movement asks;
 // then the manage right on each export location named by id (destination,
-// second location) or by the name a destination element hands the task
-// where it names none by id, and, for a location or container the operation
-// makes, the add right export location and container control ask (every
-// location, else every library; every container).
+// second location, and for a recall the location it takes the media from
+// and the location each medium was exported to) or by the name a
+// destination element hands the task where it names none by id, and, for a
+// location or container the operation makes, the add right export location
+// and container control ask (every location, else every library; every
+// container; a container name pattern is containers the task makes).  The
+// task names the destination element's location by its stored name when
+// the element names it by id.
 //
 // The container and locations the request asks for are made once the right
 // passed, in the request transaction with the task; the task and its audit
@@ -35,6 +39,7 @@
 #include "gui_server/frame/ExportLocations.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestIds.h"
+#include "platform/db/DbResult.h"
 #include "platform/jobs/ScheduleRecords.h"
 #include "platform/movement/EvMediaMovement.h"
 #include "platform/security/EvSecurityCheck.h"
@@ -97,18 +102,41 @@ Step Request::admitMovement() {
   const bool recall = state_.operationCode != kExportCode;
   for (int id : {state_.destinationLocationId, state_.secondLocationId, recall ? state_.recallLocationId : 0})
     if ((refused = locations.byId(id))) return answerRefusal(refused);
+  // A recall takes each medium back from the location it was exported to,
+  // whatever location the request names.
+  if (recall)
+    for (long long id : state_.media)
+      if ((refused = exportedToRefusal(locations, id))) return answerRefusal(refused);
   if ((state_.createDestination || state_.createSecondLocation) && (refused = locations.toMake()))
     return answerRefusal(refused);
-  // A destination element naming no location by id hands its name to the
-  // task, whose service finds the location by it (or makes it): the
-  // location of that name, else the add right.
-  if (state_.destinationLocationId == 0 && !state_.createDestination) {
+  // The task shows the location the destination element names by id by its
+  // stored name; one naming no location by id hands its name to the task,
+  // whose service finds the location by it (or makes it): the location of
+  // that name, else the add right.
+  state_.destinationName = state_.textAt(kDestination, 8);
+  if (state_.word(kDestination) > 0) {
+    if ((refused = locations.byId(state_.word(kDestination), state_.destinationName))) return answerRefusal(refused);
+  } else if (state_.destinationLocationId == 0 && !state_.createDestination) {
     int named = 0;
     bool make = false;
-    if ((refused = locations.byNameOrNew(state_.textAt(kDestination, 8), named, make))) return answerRefusal(refused);
+    if ((refused = locations.byNameOrNew(state_.destinationName, named, make))) return answerRefusal(refused);
   }
-  if (state_.createContainer) refused = EvMediaMgr::containerRefusal(check, who(), state_.domainId, 0);
+  // A container name pattern is containers the task makes: the add right
+  // of containers, as a container made here asks.
+  if (state_.createContainer || !state_.containerPattern.empty())
+    refused = EvMediaMgr::containerRefusal(check, who(), state_.domainId, 0);
   return answerRefusal(refused);
+}
+
+mm::request::Refusal Request::exportedToRefusal(mm::request::ExportLocations& locations, long long mediaId) {
+  MMMedia_t row;
+  if (const int read = mediaDB_.getInfo(static_cast<int>(mediaId), row); read != mm::db::kOk) {
+    // A medium without a row was refused where it lies.
+    if (read == mm::db::kNoData) return {};
+    responder_.log().error("The export location of medium [%lld] could not be read", mediaId);
+    return mm::request::Refusal::readFailure(who().locale);
+  }
+  return locations.byId(row.ExportLocationId);
 }
 
 Step Request::movementTask() {
@@ -132,7 +160,6 @@ Step Request::movementTask() {
     }
   }
   const std::vector<unsigned long> media(state_.media.begin(), state_.media.end());
-  const std::string destinationName = state_.textAt(kDestination, 8);
   const std::string recallText = state_.textAt(kRecallText);
   const unsigned long capacity =
       state_.given(kContainerCapacity) ? asUnsigned(state_.word(kContainerCapacity)) : kDefaultCapacity;
@@ -141,7 +168,8 @@ Step Request::movementTask() {
       exporting ? 0 : asUnsigned(state_.word(kRecallValue4)), 0, asUnsigned(state_.word(kMovementValue)),
       state_.word(kMovementSwitch) == 1 ? 1 : 0, who().sequence, user, asUnsigned(state_.containerId),
       state_.containerPattern.c_str(), capacity, state_.operationCode,
-      asUnsigned(exporting ? state_.libraryId : state_.recallLocationId), destinationName.c_str(), exporting ? 1 : 2,
+      asUnsigned(exporting ? state_.libraryId : state_.recallLocationId), state_.destinationName.c_str(),
+      exporting ? 1 : 2,
       exporting ? 0 : asUnsigned(state_.word(kRecallValue17)), exporting ? 0 : asUnsigned(state_.word(kRecallValue18)),
       exporting ? nullptr : recallText.c_str());
   if (taskId < 1) {

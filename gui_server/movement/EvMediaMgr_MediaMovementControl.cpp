@@ -180,9 +180,11 @@ bool PolicyControl::element(unsigned int type, const mm::request::ElementView& e
   // The elements whose data is an id or a count alone: read whole, never
   // cut.
   static constexpr unsigned int kIdElements[] = {kDomainId, kRuleId, kContainerCapacity};
-  // The policy's id before its name: refused when negative or followed by
-  // the high half of a wider number.
-  static constexpr unsigned int kLeadingIdElements[] = {kPolicy};
+  // The policy's id before its name, and the destination's and in-transit
+  // location's id before their flags and names: refused when negative (a
+  // negative location id names no location: taken as none, it would store
+  // a policy without the place it was asked to send media to).
+  static constexpr unsigned int kLeadingIdElements[] = {kPolicy, kDestination, kInTransit};
   if (mm::request::idDoesNotFit(kIdElements, type, e))
     return fail(responder_.loggedText(mm::request::kMsgIdDoesNotFit, e.idNamed()));
   if (mm::request::leadingIdDoesNotFit(kLeadingIdElements, type, e))

@@ -1,8 +1,8 @@
 // The creation of a media movement policy in XML: the policy record and the
 // rule item are read from the request and checked whole first (names,
-// destination, value criterion, ids, the right on every source library,
-// and for a policy of no source library the right on media movement
-// policies in general; the rights on what the policy sends media to, the
+// destination, value criterion, ids, the right on media movement policies in
+// general, as the binary create asks, and on every source library; the
+// rights on what the policy sends media to, the
 // destination library or export location and the in-transit location
 // named by id; the add right of export location control for a location
 // named by name only, which the request makes: mm::request::
@@ -19,7 +19,10 @@
 // audit record, whatever the request does later: a named commit point
 // after it, so a later failing step (the other location, the rule, the
 // policy) leaves it in place; only a user who holds the add right makes
-// one, so what stays stands under a right of its own.  A schedule task that
+// one, so what stays stands under a right of its own.  A failure after one
+// was kept (a step that fails, or a stop: a right withdrawn, the database
+// busy when the request takes its turn back) names each location that stays
+// after the failure's own text.  A schedule task that
 // cannot be made does not fail the request: the failure is logged, the
 // task leaves nothing, and the policy stands, audited, without it.
 #include <cstring>
@@ -51,6 +54,9 @@ const char kTag[] = "EvMediaMgr::onMsgTmPolicyControl";
 const char kDebugTag[] = "onMsgHMPolicyControl";
 
 constexpr int kAuditPolicyCreated = 0x54000186;
+// "The export locations [%s] made before this failure stay, each with its
+// record." (their names)
+constexpr unsigned long kMsgLocationsStay = 0x230007df;
 constexpr int kFrameworkNotStarted = 0xb0001;
 
 // The entity type of a policy in tasks and their options.
@@ -115,8 +121,11 @@ class PolicyCreation {
   // A failure with the text of message ID (ARGS) in the request's locale.
   template <class... A>
   void failWith(long long code, unsigned long id, const A&... args) {
-    answer_.fail(code, mm::request::locText(id, header_.locale, args...));
+    fail(code, mm::request::locText(id, header_.locale, args...));
   }
+  // A failure with CODE and TEXT: once an export location was kept, the
+  // text says which stay (after the stop's, when the request was stopped).
+  void fail(long long code, const std::string& text);
 
   EvMediaMgr& mgr_;
   std::string& text_;
@@ -127,7 +136,20 @@ class PolicyCreation {
   Header header_;
   int user_ = 0;
   GenericAnswer answer_;
+  // The names of the export locations kept so far (addLocation).
+  std::vector<std::string> kept_;
 };
+
+void PolicyCreation::fail(long long code, const std::string& text) {
+  if (kept_.empty()) {
+    answer_.fail(code, responder_.failureWording(text));
+    return;
+  }
+  std::string names;
+  for (const std::string& name : kept_) names += (names.empty() ? "" : ", ") + name;
+  answer_.fail(code, responder_.failureSayingWhatStayed(
+                         text, mm::request::locText(kMsgLocationsStay, header_.locale, names)));
+}
 
 void PolicyCreation::run() {
   Api::CreateHaulMarkPolicyReq request;
@@ -268,6 +290,12 @@ bool PolicyCreation::rightsAllowed(const VLMessageBase* rule, Creation& c) {
     answer_.fail(kRefused, refused.text());
     return false;
   };
+  // A policy is made: the right on media movement policies in general, as
+  // the binary create asks, whatever right on the libraries it takes media
+  // from.
+  if (const mm::request::Refusal refused =
+          EvMediaMgr::movementPolicyRefusal(check_, who_, static_cast<long>(check_.getLocalDomionId()), 0))
+    return refuse(refused);
   if (const MessageList* libraries = rule != nullptr ? rule->findList(1) : nullptr) {
     for (const VLMessageBase& library : *libraries) {
       const std::optional<int> libraryId = id(library.getInt(0));
@@ -280,14 +308,6 @@ bool PolicyCreation::rightsAllowed(const VLMessageBase* rule, Creation& c) {
         return refuse(refused);
       c.sources.push_back(source);
     }
-  }
-  // The right of this request is on the libraries the policy takes media
-  // from; a policy of none would stand under no right at all: it needs the
-  // right on media movement policies in general, as the binary create.
-  if (c.sources.empty()) {
-    if (const mm::request::Refusal refused =
-            EvMediaMgr::movementPolicyRefusal(check_, who_, static_cast<long>(check_.getLocalDomionId()), 0))
-      return refuse(refused);
   }
   // Where the policy sends media, whatever right on its sources: the
   // destination library or export location and the in-transit location the
@@ -306,13 +326,14 @@ bool PolicyCreation::addLocation(const std::string& name, mm::request::ExportLoc
   mm::request::ExportLocations locations(check_, who_, static_cast<long>(check_.getLocalDomionId()));
   std::string failure;
   if (const int code = locations.make(responder_, name, kind, id, failure); code != 0) {
-    answer_.fail(code, failure);
+    fail(code, failure);
     return false;
   }
   if (mm::request::commitPoint(responder_.log(), "an export location created stays with its record") != 0) {
     failWith(mm::movement::kMsgCommitFailed, mm::movement::kMsgCommitFailed);
     return false;
   }
+  kept_.push_back(name);
   return true;
 }
 
@@ -329,14 +350,14 @@ bool PolicyCreation::create(const VLMessageBase& policy, Creation& c) {
   if (ruleId == 0) {
     const std::string text = mm::request::locText(mm::movement::kMsgRuleCreate, header_.locale, error);
     responder_.log().error("%s", text.c_str());
-    answer_.fail(mm::movement::kMsgRuleCreate, text);
+    fail(mm::movement::kMsgRuleCreate, text);
     return false;
   }
   p.ruleId = static_cast<int>(ruleId);
   CTMPolicy engine(debug_);
   if (engine.Create(p, nullptr) != 0) {
     const int code = engine.getErrorCode();
-    answer_.fail(code != 0 ? code : -1, responder_.failureText(engine));
+    fail(code != 0 ? code : -1, responder_.failureText(engine));
     return false;
   }
   EvDebug(kDebugTag).debug("Created Haul Mark Policy : [%s] ([%d])", p.policyName, p.policyId);

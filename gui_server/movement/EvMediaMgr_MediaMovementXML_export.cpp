@@ -15,7 +15,8 @@
 // so must each export location named by its id (destination, in-transit:
 // a negative id is refused); a location or container the export creates
 // needs the add right export location and container control ask (every
-// location, else every library; every container).  Locations are asked and
+// location, else every library; every container, also for a container name
+// pattern, which is containers the task makes).  Locations are asked and
 // made through the one place of export locations (mm::request::
 // ExportLocations).  The request's
 // locations, containers and tasks, with their audit
@@ -283,7 +284,8 @@ bool ExportRequest::operation(unsigned int code) {
   }
   // Where the media go: the locations named by id (manage each), and what
   // the export makes, with the add right export location and container
-  // control ask (every location, else every library; every container).
+  // control ask (every location, else every library; every container: a
+  // container name pattern is containers the task makes).
   EvMediaMgr::MovementPlaces places;
   places.destinationLocation = static_cast<long>(destination_.id);
   places.inTransitLocation = static_cast<long>(inTransit_.id);
@@ -291,7 +293,8 @@ bool ExportRequest::operation(unsigned int code) {
   const bool newLocation =
       (destination_.create && !destination_.name.empty()) || (inTransit_.create && !inTransit_.name.empty());
   if (!refused && newLocation) refused = mm::request::ExportLocations(check_, who_, domainId).toMake();
-  if (!refused && createContainer_) refused = EvMediaMgr::containerRefusal(check_, who_, domainId, 0);
+  if (!refused && (createContainer_ || containerPattern_))
+    refused = EvMediaMgr::containerRefusal(check_, who_, domainId, 0);
   if (refused) {
     responder_.log().error("%s", refused.text().c_str());
     return fail(refused.text());

@@ -38,10 +38,10 @@ const std::vector<KeptAfterFailure>& rows() {
       {"onMsgHaulMarkCustomerIDControl", "point keepDone",
        {"could not be made", "Undefined software error occurred.", kDatabase}},
       // The XML media movement policy creation: an export location it made
-      // stays with its record; a later step fails.
+      // stays with its record; a later step fails, and the reply names it.
       {"0x766bbc4a", "point PolicyCreation::addLocation",
-       {"could not be created", "Duplicate export location.", "could not be added", "Undefined software error occurred.", "Request failed.",
-        kDatabase}},
+       {"made before this failure stay, each with its record", "could not be created", "Duplicate export location.",
+        "could not be added", "Undefined software error occurred.", "Request failed.", kDatabase}},
       // The library's XML export through media movement: its task is kept
       // with its record before the job manager is told, which fails.
       {"0x0ce28de3", "call RemoteService.convertToTask", {"Unable to contact the Job Manager.", "Request failed."}},

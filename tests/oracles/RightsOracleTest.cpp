@@ -124,7 +124,8 @@ RowChange libraryDescription() {
 // The database: libraries 1 and 3 (tape), 2 and 5 (disk), 20 (shelf); drive
 // 3 of library 3; mount paths 1, 2 of library 2, 51 of library 5; device 7
 // under mount path 1, 51 under 51; media 1, 2 of library 1 (container 1),
-// 4 of library 3; library controllers 1 and 2 of library 1; store 690 of
+// 4 of library 3, 63 of library 1 exported to location 7001; library
+// controllers 1 and 2 of library 1; store 690 of
 // copy 7 of storage policy 6; rule 5801 of policies 5801 and 5802; action
 // 5803 of policy 5802.
 std::vector<Case> cases() {
@@ -419,6 +420,8 @@ std::vector<Case> cases() {
       {"HMPolicy", "a new policy: media movement on its source libraries", newPolicyOfLibrary1, {12, 29, 14}, 11},
       {"HMPolicy", "a new policy by the binary control: media movement policies in general besides",
        newPolicyOfLibrary1, {5}, 11, by("onMsgTmPolicyControl")},
+      {"HMPolicy", "a new policy by the XML create: media movement policies in general besides",
+       newPolicyOfLibrary1, {5, 42}, 11, by("0x766bbc4a")},
       {"HMLocation", "a new location of an export location: managing it",
        {inserted("HMLocation", {{"LocationId", n(5804)}, {"Type", n(2)}, {"Value", n(7001)}})}, {11, 12, 29, 27}, 2},
       {"HMLocation", "a new location of a library: media movement on it",
@@ -504,6 +507,11 @@ std::vector<Case> cases() {
       {"Tasks", "an export task naming a destination no location has needs the right to make one",
        {inserted("Tasks", {{"kind", n(14)}, {"arguments", t("{\"destinationName\":\"Nowhere vault\"}")}})},
        {12, 27}, 37},
+      {"Tasks", "a task whose container name pattern makes containers needs the right on every container",
+       {inserted("Tasks", {{"kind", n(14)}, {"arguments", t("{\"containerPattern\":\"<DATE>-box\"}")}})}, {28, 12}, 2},
+      {"Tasks", "a recall task needs managing the location each medium was exported to",
+       {inserted("Tasks", {{"kind", n(14)}, {"arguments", t("{\"mediaIds\":[63],\"operation\":142}")}})}, {11, 44},
+       1},
       {"Tasks", "a task putting media into a container needs the container",
        {inserted("Tasks", {{"kind", n(14)}, {"arguments", t("{\"mediaIds\":[1],\"containerId\":2}")}})}, {5, 28}, 1},
       {"Tasks by an export through media movement", "the export's task: media movement policies in general besides",
@@ -595,6 +603,9 @@ std::vector<Case> cases() {
        12},
       {"RemoteService RunActionCommand", "a medium outside the action commanded needs media movement on its library",
        {call("RemoteService", "RunActionCommand", "media:4", "[\"action=5801\",\"media=4\"]")}, {29, 12}, 1},
+      {"RemoteService RunActionCommand", "a medium recalled outside an action needs the location it was exported to",
+       {call("RemoteService", "RunActionCommand", "media:63", "[\"command=2\",\"action=0\",\"media=63\",\"container=0\"]")},
+       {37}, 1},
       {"RemoteService RunActionCommand", "a medium of the action commanded needs its policy",
        {call("RemoteService", "RunActionCommand", "media:1", "[\"action=5801\",\"media=1\"]")}, {27, 14}, 29},
       {"RemoteService RunActionCommand", "an action commanded needs its policy",

@@ -518,6 +518,67 @@ std::vector<Case> cases() {
          EXPECT_NE(arguments.find("\"destinationLocationId\":7001,"), std::string::npos) << arguments;
          EXPECT_NE(arguments.find("\"exportLocationId\":7001,"), std::string::npos) << arguments;
        }},
+      // The task shows the location the destination element names by id by
+      // its stored name, never by a name the request gives beside the id.
+      {"122 to export location 7001 named by id with another name: the task names its stored name",
+       kOperator,
+       {kLibrary1, type(1), {8464, words({7001, 2}) + "Mountain vault" + '\0'}, media(21), op(122)},
+       {"122 1"},
+       {"54000030 9/1 550000bf[Tape library one] 55000005[B1]"},
+       {},
+       [](TestDb& db) {
+         grantExporter(db, kOperator);
+         db.insert("MMExportLocation", {{"ExportLocationId", 7001}, {"ExportLocation", std::string("Vault")}});
+       },
+       [](TestDb& db) {
+         const std::string arguments = mm::db::asText(db.rows("SELECT arguments FROM Tasks")[0][0]);
+         EXPECT_NE(arguments.find("\"destinationLocationId\":7001,"), std::string::npos) << arguments;
+         EXPECT_NE(arguments.find("\"destinationName\":\"Vault\""), std::string::npos) << arguments;
+       }},
+      // A source location named by id is one the media are taken from: the
+      // manage right on it.
+      {"122 from a source location the user may not manage: refused",
+       kOperator,
+       {kLibrary1, type(1), {8464, words({7002, 1}) + '\0'}, media(21), op(122)},
+       {"122 0 " + kRefused + "User [1] does not have the required right on entity [7002]."},
+       {},
+       {"2001/12/1: User [1] does not have the required right on entity [7002]."},
+       [](TestDb& db) {
+         grantMover(db, kOperator);
+         db.insert("MMExportLocation", {{"ExportLocationId", 7002}, {"ExportLocation", std::string("Depot")}});
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("Tasks"), 0);
+         EXPECT_TRUE(calls(db).empty());
+       }},
+      // A container name pattern is containers the task makes: the add
+      // right of containers, as a container the export makes asks.
+      {"122 with a container name pattern, without the add right of containers: refused, no task",
+       kOperator,
+       {kLibrary1, type(1), idText(8107, 0, "<DATE>-box"), media(21), op(122)},
+       {"122 0 " + kRefused + "User [1] does not have the required right on entity [0]."},
+       {},
+       {"2001/12/1: User [1] does not have the required right on entity [0]."},
+       [](TestDb& db) {
+         grantMover(db, kOperator);
+         grantEvery(db, kOperator, mm::security::kEntityExportLocation);
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("Tasks"), 0);
+         EXPECT_TRUE(calls(db).empty());
+       }},
+      {"122 with a container name pattern, by a user who may add containers: served, the task carries it",
+       kOperator,
+       {kLibrary1, type(1), idText(8107, 0, "<DATE>-box"), media(21), op(122)},
+       {"122 1"},
+       {"54000030 9/1 550000bf[Tape library one] 55000005[B1]"},
+       {},
+       [](TestDb& db) { grantExporter(db, kOperator); },
+       [](TestDb& db) {
+         const std::string arguments = mm::db::asText(db.rows("SELECT arguments FROM Tasks")[0][0]);
+         EXPECT_NE(arguments.find("\"containerPattern\":\"<DATE>-box\""), std::string::npos) << arguments;
+         EXPECT_EQ(mm::test::callTexts(db), (std::vector<std::string>{"RemoteService convertToTask JobManager"}));
+       }},
       // 122 asks its own rights, not the library guard's: a user who moves
       // library 1's media but does not administer it is served, and the
       // guard's refusal raises no alert.

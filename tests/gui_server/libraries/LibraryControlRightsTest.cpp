@@ -185,10 +185,13 @@ std::vector<Case> cases() {
       // one of that library's.
       {"122 with the media movement right held in domain 7 only", kRemoteAdmin,
        {i32(4106, 7), kLibrary1, i32(8081, 1), i32(4114, 21), op(122)}, "15 0 " + kRefused + kForeignDomain,
-       {alert(kRemoteAdmin, kForeignDomain)}},
+       {alert(kRemoteAdmin, kForeignDomain), alert(kRemoteAdmin, kForeignDomain)}},
+      // The guard's refusal of library 2 raises its alert: 122 did not admit
+      // that library by its own rights either, and raises its own.
       {"a second 122 on another library asks the right again", kMover,
        {kLibrary1, i32(8081, 6), op(122), kLibrary2, i32(8081, 1), i32(4114, 23), op(122)},
-       "15 0 " + kRefused + noMovementRight(kMover, 2), {alert(kMover, noMovementRight(kMover, 2))}},
+       "15 0 " + kRefused + noMovementRight(kMover, 2),
+       {alert(kMover, noLibraryRight(kMover, 2)), alert(kMover, noMovementRight(kMover, 2))}},
       {"122 exporting a medium of another library", kMover, {kLibrary1, i32(8081, 1), i32(4114, 23), op(122)},
        "122 0 " + kRefused + mediumElsewhere(23, 1, 2), {alert(kMover, mediumElsewhere(23, 1, 2))}},
       {"122 exporting a medium without a row", kMover, {kLibrary1, i32(8081, 1), i32(4114, 99), op(122)},
@@ -275,11 +278,11 @@ std::vector<Case> cases() {
        "1 0 " + kRefused + elsewhere(2, 1, 2), {guard2}},
       {"2 deleting a mount path of another library", kOperator,
        {kLibrary1, i32(8081, 3), idText(8085, 5, "/mnt/disk5"), op(2)}, "2 0 " + kRefused + elsewhere(5, 1, 2)},
-      // The pool's own refusal alert carries its refusal as its comment: the
-      // refusal that ends the request raises its alert alone.
+      // The pool's own refusal alert carries its refusal as its comment,
+      // after the alert of the guard that refused library 2 before it.
       {"16 in a library the user does not administer", kOperator,
        with(kValue2Scope1, {i32(8081, 1), {8182, words({0, 1, 0, 0, 0, 0, 0}) + "Pool" + '\0'}, op(16)}),
-       "16 0 " + noLibraryRight(kOperator, 2), {alert(kOperator, "")}},
+       "16 0 " + noLibraryRight(kOperator, 2), {guard2, alert(kOperator, "")}},
       {"16 of a pool in another library", kOperator,
        {kLibrary1, i32(8081, 1), {8182, words({0, 2, 0, 0, 0, 0, 0}) + "Pool" + '\0'}, op(16)},
        "16 0 " + kRefused + elsewhere(2, 1, 2)},

@@ -177,23 +177,22 @@ std::vector<Case> commonCases() {
          EXPECT_EQ(number(db, "SELECT LibraryAttribute FROM MMLibrary WHERE LibraryId = 1"), 0);
          EXPECT_EQ(number(db, "SELECT LibraryAttribute FROM MMLibrary WHERE LibraryId = 2"), 0);
        }},
-      // The last guard's result counts: the refused library raised its own
-      // alert, and the request's alert reports the change with its own
-      // condition and library.
-      // A refusal alert tells of a refusal that ends the request: the
-      // library refused first raises none for a request that is served.
-      {"a refused library, then the user's own: served, no refusal alert, its alert with the condition of the "
-       "change it reports",
+      // The last guard's result counts: the refused library raises its own
+      // alert, also in a request that is then served, and the request's
+      // alert reports the change with its own condition and library.
+      {"a refused library, then the user's own: served, the refusal alert raised, its alert with the condition of "
+       "the change it reports",
        kOperator,
        {kLibrary2, kLibrary1, type(1), text(8154, "rep-h"), kChange},
        {"15 1"},
        {kHeader + " 55000201[]"},
-       {"2001/7/1: "},
+       {"2001/12/1: User [1] does not have the right to administer library [2].", "2001/7/1: "},
        nullptr,
        [](TestDb& db) {
          EXPECT_EQ(textOf(db, "SELECT Descript FROM MMLibrary WHERE LibraryId = 1"), "rep-h");
          EXPECT_EQ(alertRecords(db),
-                   (std::vector<std::string>{"7 1: The description of the library was changed.\n" + kAudited + "|"}));
+                   (std::vector<std::string>{"12 2: |User [1] does not have the right to administer library [2].",
+                                             "7 1: The description of the library was changed.\n" + kAudited + "|"}));
        }},
       // No outside call commits anything before the end: one request alert,
       // telling of both libraries, with the library of its last lines.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,12 @@ void addExports(mm::test::TestDb& db) {
   db.insert("MMMedia", {{"MediaId", 23}, {"BarCode", std::string("B3")}, {"LibraryId", 1}});
   for (int m : {21, 22, 23}) db.insert("MMExportRequest", {{"LibraryId", 1}, {"MediaId", m}, {"LibCtrlId", 3}});
 }
+// MEDIUM exported to export location 7001 "Far vault".
+void exportedTo7001(mm::test::TestDb& db, int medium) {
+  if (db.count("MMExportLocation", "ExportLocationId = 7001") == 0)
+    db.insert("MMExportLocation", {{"ExportLocationId", 7001}, {"ExportLocation", std::string("Far vault")}});
+  db.exec("UPDATE MMMedia SET ExportLocationId = 7001 WHERE MediaId = :m", {medium});
+}
 mm::test::Element record(int medium) {
   std::string bytes(2328, '\0');
   const int32_t fields[] = {1, 1000 + medium, 11, medium, 3};
@@ -228,6 +235,7 @@ TEST(ExportViewControl, Cases) {
     std::vector<std::string> calls;
     int64_t exportsLeft;
     std::vector<std::string> records;
+    std::function<void(mm::test::TestDb&)> prepare = nullptr;  // rows and rights beyond the exports
   } cases[] = {
       {"cancelled", lc::kDomainAdmin, {rec(21), rec(22), lc::op(124)}, false, {"124 1"},
        {"RemoteService RunActionCommand media:21", "RemoteService RunActionCommand media:22",
@@ -240,8 +248,31 @@ TEST(ExportViewControl, Cases) {
        {std::string("124 0 ") + kDomain3}, {}, 3, {}},
       {"a domain of -1", lc::kDomainAdmin, {rec(21), mm::test::i32(4106, -1), lc::op(124)}, false, {"124 0 Domain [-1]*"},
        {}, 3, {}},
+      // A failure after a recall says which media stay recalled.
       {"pinned medium second of three", lc::kDomainAdmin, {rec(21), rec(22), rec(23), lc::op(124)}, true,
-       {"124 0"}, {"RemoteService RunActionCommand media:21"}, 3, {kRecalled21}},
+       {"124 0 Media [B1] were recalled before this failure and stay recalled, each with its record: Media [22] is "
+        "marked pinned for recall action"},
+       {"RemoteService RunActionCommand media:21"}, 3, {kRecalled21}},
+      {"pinned medium first: nothing recalled, an empty failure", lc::kDomainAdmin, {rec(22), rec(21), lc::op(124)},
+       true, {"124 0"}, {}, 3, {}},
+      // A recall takes its medium back from the location it was exported
+      // to: the manage right on it, asked before its call.
+      {"a medium exported to a location the user may not manage", lc::kDomainAdmin, {rec(21), lc::op(124)}, false,
+       {"124 0 User [4] does not have the required right on entity [7001]."}, {}, 3, {},
+       [](mm::test::TestDb& db) { exportedTo7001(db, 21); }},
+      {"the second medium exported to a location the user may not manage: the first stays recalled",
+       lc::kDomainAdmin, {rec(21), rec(22), lc::op(124)}, false,
+       {"124 0 Media [B1] were recalled before this failure and stay recalled, each with its record: User [4] does "
+        "not have the required right on entity [7001]."},
+       {"RemoteService RunActionCommand media:21"}, 3, {kRecalled21},
+       [](mm::test::TestDb& db) { exportedTo7001(db, 22); }},
+      {"a medium exported to a location the user manages", lc::kDomainAdmin, {rec(21), lc::op(124)}, false,
+       {"124 1"}, {"RemoteService RunActionCommand media:21", "LibraryHardware cancelExportForElementAddress 3"}, 2,
+       {kRecalled21, "540000b3 0/0 55000005[B1]"},
+       [](mm::test::TestDb& db) {
+         exportedTo7001(db, 21);
+         lc::grant(db, lc::kDomainAdmin, mm::security::kRightManage, mm::security::kEntityExportLocation, 7001);
+       }},
       {"a library right is not the domain's", lc::kOperator, {rec(21), lc::op(124)}, false, {"124 0*"}, {}, 3, {}},
       {"records without operation", lc::kViewer, {rec(21), mm::test::i32(2052, 1)}, false, {"0 1"}, {}, 3, {}},
       {"operation before any record", lc::kDomainAdmin, {lc::op(124), rec(21)}, false,
@@ -255,6 +286,7 @@ TEST(ExportViewControl, Cases) {
     mm::test::TestDb fresh;
     addExports(fresh);
     if (c.pinSecond) fresh.exec("UPDATE MMMedia SET Attributes = 536870912 WHERE MediaId = 22");
+    if (c.prepare) c.prepare(fresh);
     mm::test::answer(mm::effects::Family::RemoteService, "RunActionCommand", "", 0);
     mm::test::answer(mm::effects::Family::LibraryHardware, "cancelExportForElementAddress", "3", 0);
     const auto replies = sendControl(mgr, c.user, c.elements);
@@ -299,7 +331,10 @@ TEST(ExportViewControl, ARightRevokedDuringARecallStopsWhatFollows) {
     EvMediaMgr mgr;
     const auto replies = sendControl(mgr, lc::kDomainAdmin, {record(21), record(22), lc::op(124)});
     EXPECT_TRUE(revoke.committed());
-    EXPECT_EQ(replies, std::vector<std::string>{"124 0 The request was stopped: User [4] does not have the right to "
+    // The reply names the media recalled before the stop.
+    EXPECT_EQ(replies, std::vector<std::string>{std::string("124 0 Media [") + (revokedAt == 1 ? "B1" : "B1, B2") +
+                                                "] were recalled before this failure and stay recalled, each with its "
+                                                "record: The request was stopped: User [4] does not have the right to "
                                                 "administer library [0]. What it did before this point stays; "
                                                 "nothing after it was done."});
     std::vector<std::string> recalls = {"RemoteService RunActionCommand media:21",

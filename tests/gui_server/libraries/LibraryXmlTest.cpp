@@ -330,8 +330,14 @@ TEST(LibraryXmlExport, ThroughMediaMovement) {
        {"54000099 53/7 55000122[Offsite] 55000123[]", "54000099 53/8 55000122[Van] 55000124[]",
         "5400002f 9/1 550000bf[Tape library one] 55000005[B1]"},
        {"5:Vault:1", "6:Truck:2", "7:Offsite:1", "8:Van:2"}, 1},
-      {"an existing destination name is taken with its id", lc::kDomainAdmin, exportOf({21}, P{0, "vault"}, {}), 0,
-       "", {"54000099 53/5 55000122[vault] 55000123[]", "5400002f 9/1 550000bf[Tape library one] 55000005[B1]"},
+      // A location the request reaches is recorded by its stored name.
+      {"an existing destination name is taken with its id and stored name", lc::kDomainAdmin,
+       exportOf({21}, P{0, "vault"}, {}), 0,
+       "", {"54000099 53/5 55000122[Vault] 55000123[]", "5400002f 9/1 550000bf[Tape library one] 55000005[B1]"},
+       kLocations, 1},
+      {"an export location by id with another name is recorded by its stored name", lc::kDomainAdmin,
+       exportOf({21}, P{5, "Mountain vault"}, P{6, "Lorry"}), 0, "",
+       {"54000099 53/6 55000122[Truck] 55000124[]", "5400002f 9/1 550000bf[Tape library one] 55000005[B1]"},
        kLocations, 1},
       {"an existing export location name fails", lc::kDomainAdmin, exportOf({21}, {}, P{0, "Truck"}), -1,
        "Duplicate export loc", {}, kLocations, 0},
@@ -392,6 +398,8 @@ TEST(LibraryXmlExport, TheTaskNamesTheLocationsAndTheMedia) {
   ASSERT_EQ(rows.size(), 1u);
   const std::string arguments = mm::db::asText(rows[0][0]);
   EXPECT_NE(arguments.find("\"destinationLocationId\":5"), std::string::npos) << arguments;
+  // The location the name found, by its stored name.
+  EXPECT_NE(arguments.find("\"destinationName\":\"Vault\""), std::string::npos) << arguments;
   EXPECT_NE(arguments.find("[22,21]"), std::string::npos) << arguments;
   EXPECT_EQ(callTexts(db), std::vector<std::string>{"RemoteService convertToTask JobManager"});
 }

@@ -415,6 +415,7 @@ std::vector<Case> cases() {
        [](TestDb& db) {
          mover(db, kViewer);
          grant(db, kViewer, mm::security::kRightManage, mm::security::kEntityExportLocation, 4);
+         grant(db, kViewer, mm::security::kRightManage, mm::security::kEntityContainer, 0);
          db.insert("MMExportLocation", {{"ExportLocationId", 4}, {"ExportLocation", std::string("Home")}});
        },
        [](TestDb& db) {
@@ -440,6 +441,74 @@ std::vector<Case> cases() {
        [](TestDb& db) {
          EXPECT_EQ(db.count("Tasks"), 0);
          EXPECT_EQ(calls(db), std::vector<std::string>{});
+       }},
+      // A recall takes each medium back from the location it was exported
+      // to, whatever location the request names: the manage right on it.
+      {"142 of a medium exported to a location the user may not manage is refused", kViewer,
+       {kDomain, kLibrary1, medium(21), {8464, words({4, 1}) + "Home" + '\0'}, op(142)},
+       {"142 0 User [3] does not have the required right on entity [7001]."}, {}, {},
+       [](TestDb& db) {
+         mover(db, kViewer);
+         grant(db, kViewer, mm::security::kRightManage, mm::security::kEntityExportLocation, 4);
+         db.insert("MMExportLocation", {{"ExportLocationId", 4}, {"ExportLocation", std::string("Home")}});
+         db.insert("MMExportLocation", {{"ExportLocationId", 7001}, {"ExportLocation", std::string("Far vault")}});
+         db.exec("UPDATE MMMedia SET ExportLocationId = 7001 WHERE MediaId = 21");
+       },
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("Tasks"), 0);
+         EXPECT_EQ(calls(db), std::vector<std::string>{});
+       }},
+      {"142 of a medium exported to a location the user manages is served", kViewer,
+       {kDomain, kLibrary1, medium(21), {8464, words({4, 1}) + "Home" + '\0'}, op(142)},
+       {"142 1"},
+       {"54000032 9/1 " + kLibraryOne + " 55000005[B1]"},
+       {},
+       [](TestDb& db) {
+         mover(db, kViewer);
+         for (int location : {4, 7001})
+           grant(db, kViewer, mm::security::kRightManage, mm::security::kEntityExportLocation, location);
+         db.insert("MMExportLocation", {{"ExportLocationId", 4}, {"ExportLocation", std::string("Home")}});
+         db.insert("MMExportLocation", {{"ExportLocationId", 7001}, {"ExportLocation", std::string("Far vault")}});
+         db.exec("UPDATE MMMedia SET ExportLocationId = 7001 WHERE MediaId = 21");
+       },
+       [](TestDb& db) { EXPECT_EQ(db.count("Tasks"), 1); }},
+      // The task shows a location named by id by its stored name, never by a
+      // name the request gives beside the id.
+      {"122 to a location named by id with another name: the task names its stored name", kViewer,
+       {kDomain, kLibrary1, medium(21), {8464, words({3, 2}) + "Mountain vault" + '\0'}, op(122)},
+       {"122 1"},
+       {"54000031 9/1 " + kLibraryOne + " 55000005[B1]"},
+       {},
+       [](TestDb& db) {
+         placesMover(db, kViewer);
+         db.insert("MMExportLocation", {{"ExportLocationId", 3}, {"ExportLocation", std::string("Vault")}});
+       },
+       [](TestDb& db) {
+         const std::vector<std::string> stored = tasks(db);
+         ASSERT_EQ(stored.size(), 1u);
+         EXPECT_NE(stored[0].find("\"destinationLocationId\":3,\"destinationName\":\"Vault\","), std::string::npos)
+             << stored[0];
+       }},
+      // A container name pattern is containers the task makes: the add
+      // right of containers, as a container the operation makes asks.
+      {"122 with a container name pattern without the right on every container is refused", kViewer,
+       {kDomain, kLibrary1, medium(21), idText(8107, 0, "<DATE>-box"), op(122)},
+       {"122 0 User [3] does not have the required right on entity [0]."}, {}, {},
+       [](TestDb& db) { mover(db, kViewer); },
+       [](TestDb& db) {
+         EXPECT_EQ(db.count("Tasks"), 0);
+         EXPECT_EQ(calls(db), std::vector<std::string>{});
+       }},
+      {"122 with a container name pattern by a user who may add containers: the task carries it", kViewer,
+       {kDomain, kLibrary1, medium(21), idText(8107, 0, "<DATE>-box"), op(122)},
+       {"122 1"},
+       {"54000031 9/1 " + kLibraryOne + " 55000005[B1]"},
+       {},
+       [](TestDb& db) { placesMover(db, kViewer); },
+       [](TestDb& db) {
+         const std::vector<std::string> stored = tasks(db);
+         ASSERT_EQ(stored.size(), 1u);
+         EXPECT_NE(stored[0].find("\"containerPattern\":\"<DATE>-box\""), std::string::npos) << stored[0];
        }},
       {"142 to a second location the user may not manage is refused", kViewer,
        {kDomain, kLibrary1, medium(21), {8467, words({4, 0}) + '\0'}, op(142)},

@@ -249,6 +249,23 @@ TEST(PolicyPlaces, IdsNameStoredPlacesOnly) {
       {"an XML update of a shelf destination past 32 bits", kMover,
        [&](int user) { return xmlAnswer(kUpdatePolicy, wideShelf, user); },
        "587204400 The request names id [4294967298], which does not fit an id."},
+      // A negative location id names no location: refused, never taken as
+      // none (a policy stored without the place it was asked to send media
+      // to).
+      {"a binary create to destination location -5", kMover,
+       [](int user) {
+         return binaryAnswer(kPolicyControl, {idText(8462, 0, "NegPol"), location(8464, -5, 0x2, "x"),
+                                              plainRule(-1, "r"), op(1)},
+                             user);
+       },
+       "0 0 The request names id [-5], which does not fit an id."},
+      {"a binary create through in-transit location -1", kMover,
+       [](int user) {
+         return binaryAnswer(kPolicyControl, {idText(8462, 0, "NegPol"), location(8464, kVault, 0x2, "Vault"),
+                                              location(8467, -1, 0x2, ""), plainRule(-1, "r"), op(1)},
+                             user);
+       },
+       "0 0 The request names id [-1], which does not fit an id."},
       {"an export naming location -1", kMover,
        [](int user) {
          return binaryAnswer(kExportViaMovement, {i32(4114, 101), location(8464, -1, 0x2, "x"), op(5)}, user);

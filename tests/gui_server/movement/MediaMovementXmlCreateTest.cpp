@@ -6,11 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "MediaMovementXmlFixture.h"
+#include "gui_server/frame/RequestRefusal.h"
 #include "platform/db/DBtran.h"
+#include "platform/db/Database.h"
+#include "platform/db/FaultHook.h"
+#include "support/WriteLockHolder.h"
 
 namespace {
 
@@ -196,6 +201,7 @@ TEST_F(CreatePolicyXml, ScheduleTask) {
 TEST_F(CreatePolicyXml, ALocationIsMadeOnlyByAUserWhoMayAddIt) {
   const std::string noAddRight = "User [3] does not have the required right on entity [0]. "
                                  "User [3] does not have the right to administer library [0].";
+  grant(db, kWeeklyOnly, mm::security::kRightManage, mm::security::kEntityMovementPolicy, 0);
   for (const bool inTransit : {false, true}) {
     SCOPED_TRACE(inTransit ? "in transit" : "destination");
     Api::CreateHaulMarkPolicyReq request = baseRequest();
@@ -220,14 +226,29 @@ TEST_F(CreatePolicyXml, ALocationIsMadeOnlyByAUserWhoMayAddIt) {
 }
 
 // The rights user is the user under way: a header naming another user is
-// refused, and a user without the right on the second source library is
-// refused before anything is made.
+// refused; a user who may move the media of the source library but holds no
+// right on media movement policies in general makes no policy, as the
+// binary create refuses him; and a user without the right on the second
+// source library is refused before anything is made.
 TEST_F(CreatePolicyXml, Refusals) {
   Api::CreateHaulMarkPolicyReq request = baseRequest();
   header(request, kViewer);
   EXPECT_EQ(outcome(ask(kCreatePolicy, request)),
             std::make_pair(1LL, std::string("The request names user [2], not the user [1] it runs for.")));
   header(request, kWeeklyOnly);
+  entity(policyOf(request)->object(5), 3, kVault, "Vault");
+  grant(db, kWeeklyOnly, mm::security::kRightManage, mm::security::kEntityExportLocation, kVault);
+  const auto untouched = db.committedRows();
+  EXPECT_EQ(outcome(ask(kCreatePolicy, request, kWeeklyOnly)),
+            std::make_pair(1LL, std::string("User [3] does not have the required right on entity [0].")));
+  EXPECT_EQ(db.committedRows(), untouched);
+  EXPECT_TRUE(audits().empty());
+  // With that right the same policy is made.
+  grant(db, kWeeklyOnly, mm::security::kRightManage, mm::security::kEntityMovementPolicy, 0);
+  EXPECT_EQ(outcome(ask(kCreatePolicy, request, kWeeklyOnly)), std::make_pair(0LL, std::string()));
+  EXPECT_EQ(lines("SELECT PolicyName FROM HMPolicy WHERE PolicyId > 2"), Lines{"Nightly"});
+  EXPECT_EQ(audits(), Lines{"54000186 21/3 55000125[Nightly]"});
+  entity(policyOf(request), 1, 0, "Second");
   KvEntities::LibraryEntity second;
   second.setInt(0, kShelf);
   policyOf(request)->object(3)->list(1)->append(second);
@@ -235,7 +256,54 @@ TEST_F(CreatePolicyXml, Refusals) {
   EXPECT_EQ(outcome(ask(kCreatePolicy, request, kWeeklyOnly)),
             std::make_pair(1LL, std::string("User [3] does not have the right to move the media of library [2].")));
   EXPECT_EQ(db.committedRows(), before);
-  EXPECT_TRUE(audits().empty());
+  EXPECT_EQ(audits().size(), 1u);
+}
+
+// A failure after an export location was kept names it as staying, after
+// the failure's own text: a later step that fails, or a stop (another
+// process holds the database past the busy time-out from the first
+// location's commit point on, so the request cannot take its turn back to
+// make the second).
+const char kDepotStays[] = "The export locations [Depot] made before this failure stay, each with its record.";
+const char kDepotRecord[] = "54000099 53/13 55000122[Depot] 55000123[]";
+
+TEST_F(CreatePolicyXml, AFailureAfterALocationWasKeptNamesItAsStaying) {
+  Api::CreateHaulMarkPolicyReq request = baseRequest();
+  entity(policyOf(request), 1, 0, "weekly");  // the policy name is taken: its step fails
+  const auto [code, text] = outcome(ask(kCreatePolicy, request));
+  EXPECT_EQ(code, 435) << text;
+  EXPECT_NE(text.find(std::string(" ") + kDepotStays), std::string::npos) << text;
+  EXPECT_EQ(newLocations(db), Lines{"13|Depot|1"});
+  EXPECT_EQ(audits(), Lines{kDepotRecord});
+}
+
+TEST(CreatePolicyXmlStopped, AStopAfterALocationWasKeptNamesTheStopAndTheLocation) {
+  mm::test::TestDb fresh;
+  addXmlWorld(fresh);
+  ASSERT_EQ(mm::db::setHostSetting("DbBusyTimeoutMs", "50"), 0);
+  ASSERT_EQ(mm::db::openDatabase(fresh.path()), 0);
+  struct Lock {
+    std::string path;
+    std::optional<mm::test::WriteLockHolder> holder;
+  } lock{fresh.path(), std::nullopt};
+  mm::db::fault::setCommitPointHook(
+      [](void* context, const mm::db::fault::CommitPoint& point) {
+        auto* held = static_cast<Lock*>(context);
+        if (point.kind == mm::db::fault::CommitPoint::Kind::Named && !held->holder) held->holder.emplace(held->path);
+      },
+      &lock);
+  Api::CreateHaulMarkPolicyReq request = baseRequest();
+  entity(policyOf(request), 4, 0, "NewTransit");
+  const auto [code, text] = outcome(ask(kCreatePolicy, request));
+  mm::db::fault::setCommitPointHook(nullptr, nullptr);
+  ASSERT_TRUE(lock.holder.has_value());
+  lock.holder.reset();
+  EXPECT_NE(code, 0);
+  EXPECT_EQ(text, mm::request::locText(mm::request::kMsgRequestStopped, 0, mm::request::locText(0x230007a5, 0)) +
+                      " " + kDepotStays);
+  EXPECT_EQ(newLocations(fresh), Lines{"13|Depot|1"});
+  EXPECT_EQ(mm::test::auditTexts(fresh), Lines{kDepotRecord});
+  EXPECT_EQ(mm::db::openTranCount(), 0u);
 }
 
 }  // namespace

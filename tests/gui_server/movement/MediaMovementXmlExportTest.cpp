@@ -63,6 +63,12 @@ TEST(ExportViaMovement, Cases) {
       {"a container pattern with the date token",
        {media(101), media(102), idText(8107, 0, "BOX-<DATE>"), i32(8497, 9), op(5)}, kMover, {"5 1"},
        {"0/0 101,102 0 'BOX-<DATE>' 50 5 9"}, {}, {}, {}},
+      {"a container pattern by a user who may not add containers is refused: no task",
+       {media(101), idText(8107, 0, "BOX-<DATE>"), op(5)}, kWeeklyOnly,
+       {"5 0 User [3] does not have the required right on entity [0]."}, {}, {}, {}, {},
+       [](mm::test::TestDb& db) {
+         grant(db, kWeeklyOnly, mm::security::kRightManage, mm::security::kEntityMovementPolicy, 0);
+       }},
       {"a plain container name: created with capacity 50; the capacity element goes to the task",
        {media(101), idText(8107, 0, "Crate"), i32(8108, 20), op(5)}, kMover, {"5 1"}, {"0/0 101 33 '' 20 5 0"}, {},
        {"33|Crate|50"}, {"5400009c 130/33 550000bb[Crate]"}},
