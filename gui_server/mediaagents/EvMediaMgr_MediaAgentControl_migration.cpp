@@ -26,6 +26,15 @@
 // settings request runs its index directory moves through the same
 // procedure (runCatalogMigration).
 //
+// The first job stop commits the access path as the index cache steps
+// stored it (the new directory): right before the stops the request hands
+// the frame its put-back (frame/RequestPutBacks.h), released once the task
+// that moves the directory was made.  A migration that is not submitted
+// (a job that could not be suspended, a stop, a task that could not be
+// made) has its access path put back at the directory it had, with a record
+// of the put-back, or, when it cannot be, a record and a reply naming the
+// directory that stays.
+//
 // Job control is an outside call: each commits what the request wrote
 // before it and lets other writers in.  The frame asks the request's
 // rights again when it takes the write turn back (a right taken away
@@ -38,6 +47,8 @@
 
 #include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
 #include "gui_server/frame/RequestCommitPoint.h"
+#include "gui_server/frame/RequestPutBacks.h"
+#include "gui_server/frame/RequestResponder.h"
 #include "platform/clients/ClientProperties.h"
 #include "platform/db/DbResult.h"
 #include "platform/db/SqlExec.h"
@@ -47,6 +58,8 @@
 #include "platform/jobs/KVJobCtrlGUIAPI.h"
 #include "platform/jobs/KVManageDBForJM.h"
 #include "platform/jobs/RunningJobs.h"
+#include "platform/mmdb/IDXAccessPathDB.h"
+#include "platform/mmdb/MMDebug.h"
 #include "platform/msg/MessageClasses.h"
 
 namespace mm::mediaagentcontrol {
@@ -61,6 +74,12 @@ constexpr unsigned long kMsgSettingsChanged = 0x230007c2;
 // manager's text)
 constexpr unsigned long kMsgJobNotSuspended = 0x230007b7;
 constexpr int kParamDirectoryMoved = 0x550004e3;  // name, previous, new
+// The put-back's words (own texts): the media agent's index cache path (its
+// name), put back at or staying at a directory.
+constexpr unsigned long kMsgIndexCachePathOf = 0x230007f8;
+constexpr unsigned long kMsgBackAt = 0x230007e4;
+constexpr unsigned long kMsgStaysAt = 0x230007e6;
+constexpr int kMediaAgentEntity = 11;
 constexpr char kFetchFailed[] = "Unable to fetch list of affected jobs. Abort catalog migration.";
 
 // The fields of the index directory configuration.
@@ -78,6 +97,21 @@ enum Operation : int { kCopy = 0, kReuse = 2, kPathChanged = 3, kLogsCacheOn = 4
 // True when a client property read of code CODE failed: neither read (0)
 // nor missing (-1, the value then stays empty).
 bool unreadable(int code) { return code != 0 && code != -1; }
+
+// Writes the access path ACCESSPATHID back at PATH with USERNAME and
+// PASSWORD (the prepared form, as loaded) while it still holds WRITTEN, the
+// directory the request stored: 0, or the error code with ERROR.
+int putAccessPathBack(int accessPathId, const std::string& written, const std::string& path,
+                      const std::string& userName, const std::string& password, std::string& error) {
+  MMDebug debug;
+  IDXAccessPathDB paths(debug);
+  IdxAccessPath_t row{};
+  int code = paths.getInfo(accessPathId, row, nullptr);
+  if (code == 0 && written == row.Path)
+    code = paths.updateAccessPathAndCredentials(accessPathId, path.c_str(), userName.c_str(), password.c_str());
+  if (code != 0) error = mm::request::lastErrorText(paths);
+  return code;
+}
 
 // Wakes the jobs in JOBS, in order, clearing their not-resumable mark.
 void resume(KVJobCtrlGUIAPI& control, const std::vector<int64_t>& jobs) {
@@ -178,11 +212,27 @@ Step Request::migrateDirectories(mm::request::AuditRecord& audit) {
   const auto decisionHolds = [&] {
     return storedConfigurationHolds() && migrationIdentityHolds(identity, identityIn, true);
   };
+  // The job stops keep the access path as stored: put back unless the
+  // migration is submitted.
+  mm::request::PutBack pathBack;
+  if (w.path.accessPathId == w.loadedPath.accessPathId && std::string(w.path.path) != w.loadedPath.path) {
+    const int accessPathId = w.path.accessPathId;
+    const std::string written = w.path.path;
+    const std::string userName = w.loadedPath.userName;
+    const std::string password = w.loadedPath.password;
+    pathBack = mm::request::holdPutBack(
+        who(), {kMediaAgentEntity, m_state.mediaAgentClient.id, text(kMsgIndexCachePathOf, identity.name)},
+        text(kMsgBackAt, previous), text(kMsgStaysAt, written),
+        [accessPathId, written, previous, userName, password](std::string& error) {
+          return putAccessPathBack(accessPathId, written, previous, userName, password, error);
+        });
+  }
   if (submitMigration(config, audit, "Unable to suspend job %llu. Abort catalog migration.",
                       "Execution of CatalogMigration to perform a directory move failed.",
                       decisionHolds) == Step::End) {
     return Step::End;
   }
+  pathBack.release();
   if (next != previous) {
     // The task moves the directory: a directory not stored would leave the
     // media agent's properties naming the old one, unseen.

@@ -3,6 +3,7 @@
 // replaced clock, the move's rows, marks, audit records, events and outside
 // calls, a failure rolled back before its marks are cleared, the right and
 // the ids, and one check at a time.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -13,12 +14,14 @@
 #include "MoveChecksFixture.h"
 #include "gui_server/frame/RequestTexts.h"
 #include "gui_server/storage/EvMediaMgr_MoveChecks.h"
+#include "platform/db/Database.h"
 #include "platform/db/FaultHook.h"
 #include "platform/effects/Effects.h"
 #include "platform/log/LogSink.h"
 #include "platform/sys/KvCriticalSection.h"
 #include "support/CaseNames.h"
 #include "support/PlatformRecords.h"
+#include "support/WriteLockAtCall.h"
 
 namespace mm::test {
 namespace {
@@ -354,10 +357,11 @@ TEST_F(ConfigMoveTest, FailureAtTheSubstoreUpdateRollsBackThenClearsTheMark) {
 
 // What the move's records and reply say: the event's arguments (store,
 // then partition, then the storage policy and copy) in its text's order;
-// and a failed move whose mark cannot be cleared either (its clearing
-// refused in both its turns: the counter the trigger raises goes back with
-// each refused update, so every clearing is the second update) says the
-// mark stayed, in its reply, its failure record and its event.
+// and a failed move whose mark cannot be cleared either (its clearing, the
+// frame's put-back, refused in both its turns: the counter the trigger
+// raises goes back with each refused update, so every clearing is the
+// second update) says the mark stayed, in its reply, the put-back's record,
+// its failure record and its event.
 struct RecordsCase {
   const char* name;
   std::vector<std::string> fixture;  // statements run on the main file first
@@ -377,6 +381,8 @@ std::vector<RecordsCase> recordsCases() {
       "Deduplication store [5]: the configuration-only move of partition [50] (storage policy [SP3], copy "
       "[Primary]) failed.";
   const std::string stays = "The partition stays marked as being moved: its mark could not be cleared.";
+  const std::string markStays =
+      "Could not be put back, and stays: the being-moved mark of partition [50] of deduplication store [5] stays set.";
   const std::string failureAudit = "5400016b 115/5 550003bf[SP3,Primary,ma11,/ddb/p50,ma12,/ddb/new]";
   return {
       {"served", {}, 0, "", "12|60|70|0|12|/ddb/new",
@@ -389,8 +395,10 @@ std::vector<RecordsCase> recordsCases() {
        {"CREATE TABLE won_cnt(n)", "INSERT INTO won_cnt VALUES(0)",
         "CREATE TRIGGER won_fail BEFORE UPDATE ON IdxSIDBSubStore BEGIN UPDATE won_cnt SET n = n + 1; "
         "SELECT RAISE(ABORT,'won fault') WHERE (SELECT n FROM won_cnt) = 2; END"},
-       289, "could not be updated in the database. " + stays, "11|60|70|1024|11|/ddb/p50",
-       {failureAudit + " 550003c2[]"}, "42000076 " + failed + " " + stays},
+       289, "could not be updated in the database. " + markStays, "11|60|70|1024|11|/ddb/p50",
+       {"5400023b 115/5 55000747[the being-moved mark of partition [50] of deduplication store [5],stays set]",
+        failureAudit + " 550003c2[]"},
+       "42000076 " + failed + " " + stays},
   };
 }
 
@@ -416,6 +424,41 @@ TEST_P(ConfigMoveRecords, SayWhatHappened) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConfigMoveRecords, testing::ValuesIn(recordsCases()), CaseName());
+
+// Another process holds the database past the busy time-out from the
+// engine stop, right after the mark's commit, on: the move is stopped at its
+// next turn and answered 289 with the stop's reason.  Its mark's clearing,
+// the frame's put-back, is not refused by the stop: given back once the
+// move was stopped, the database lets it clear the mark; held on, the mark
+// stays, and the answer keeps, beside the stop's reason, the text that the
+// partition stays marked, as its records and event do.
+TEST_F(ConfigMoveTest, StoppedOnABusyDatabaseTheAnswerSaysWhetherTheMarkStays) {
+  const std::string busy = mm::request::locText(0x230007a5, 0);
+  const std::string markStays =
+      "Could not be put back, and stays: the being-moved mark of partition [50] of deduplication store [5] stays set.";
+  for (const bool freed : {true, false}) {
+    SCOPED_TRACE(freed ? "the database free once the move was stopped" : "the database busy to the end");
+    ASSERT_EQ(mm::db::setHostSetting("DbBusyTimeoutMs", "50"), 0);
+    ASSERT_EQ(mm::db::openDatabase(db.path()), 0);
+    Answer answer;
+    {
+      const mm::test::WriteLockAtCall lock(db.path(), "StopBySubStoreId", freed);
+      answer = check(moveRequest(1));
+      EXPECT_TRUE(lock.taken());
+    }
+    EXPECT_EQ(answer.code(), 289);
+    EXPECT_EQ(answer.text().rfind("The request was stopped: " + busy, 0), 0u) << answer.text();
+    EXPECT_EQ(answer.text().ends_with(markStays), !freed) << answer.text();
+    EXPECT_EQ(partitionRow(), freed ? "11|60|70|0|11|/ddb/p50" : "11|60|70|1024|11|/ddb/p50");
+    const std::vector<std::string> records = auditTexts(db);
+    EXPECT_EQ(std::count_if(records.begin(), records.end(),
+                            [](const std::string& r) { return r.find("550003c2[]") != std::string::npos; }),
+              freed ? 0 : 1)
+        << "the failure record says the mark stays";
+    expectLockAndFlagFree();
+    db.exec("UPDATE IdxSIDBSubStore SET flags = 0 WHERE SubStoreId = 50");
+  }
+}
 
 // A clearing of the mark whose write or commit fails once is done again in
 // a write turn of its own: whichever one statement or commit of a failing
