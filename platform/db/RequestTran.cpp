@@ -94,6 +94,10 @@ int endRequestTran(ThreadState& ts, bool commit, std::string& error, const fault
 int stopForWithdrawnGrant(ThreadState& ts, Regrant regrant, const std::string& why, std::string& error) {
   ts.grantWithdrawn = why.empty() ? std::string("a right the request was granted could not be asked again") : why;
   ts.grantStop = regrant;
+  // What the request writes from here on is refused until its failure
+  // handling undoes to its last commit point (the undo a stop of its own
+  // makes first, stopRequest, is no failure handling).
+  ts.undoing = false;
   ts.beginFailedCode = kErrRightsWithdrawn;
   ts.beginFailedError = ts.grantWithdrawn;
   ts.workLost = true;

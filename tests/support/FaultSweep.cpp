@@ -351,12 +351,16 @@ bool isNotPutBackRecord(const std::string& table, const std::string& row) {
 
 // The records of AFTER without those FAILURERECORD names (and the frame's
 // records of what could not be put back) that the commit point STEP lacks:
-// what a failure exit wrote beside the step's records.
-Snapshot withoutFailureRecords(const Snapshot& after, const Snapshot& step, const SweepChecks& checks) {
+// what a failure exit wrote beside the step's records.  A recorded call of
+// the failure exit (a call that undoes what the request did) goes also when
+// the step holds it, so long as the served run (SERVED) made none such: a
+// put-back the frame ran after it committed its record with the put-back.
+Snapshot withoutFailureRecords(const Snapshot& after, const Snapshot& step, const Snapshot& served,
+                               const SweepChecks& checks) {
   Snapshot kept = after;
   for (auto& [table, rows] : kept) {
     if (!isRecords(table)) continue;
-    const std::vector<std::string>& had = rowsOf(step, table);
+    const std::vector<std::string>& had = rowsOf(table == kCalls ? served : step, table);
     rows.erase(std::remove_if(rows.begin(), rows.end(),
                               [&](const std::string& row) {
                                 const bool failure = isNotPutBackRecord(table, row) ||
@@ -380,7 +384,7 @@ void checkFailedRun(const Snapshot& before, const std::vector<Snapshot>& steps, 
   EXPECT_TRUE(mainRows(after) == mainRows(last))
       << "rows changed since the last commit point (" << steps.size() << " reached):\n"
       << differences(mainRows(last), mainRows(after));
-  checkRecordsOfFailedRun(last, served, withoutFailureRecords(after, last, checks));
+  checkRecordsOfFailedRun(last, served, withoutFailureRecords(after, last, served, checks));
   checkStepsAudited(before, steps, served);
 }
 

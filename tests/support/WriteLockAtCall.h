@@ -1,19 +1,16 @@
 // Another process that takes a database's write lock while a request makes
 // one of its outside calls and holds it past the busy time-out (host
-// setting "DbBusyTimeoutMs", kept short by the test): the request's next
-// turn cannot begin, which stops it (platform/db/RequestGrants.h).  With
-// FREED, the lock is given back at the first statement the request runs
-// once it was stopped, so that what its failure handling writes (the
-// put-backs the frame runs) finds the database free; without it the lock
-// is held until the object goes.
+// setting "DbBusyTimeoutMs", kept short by the test) until the object
+// goes: the request's next turn cannot begin, which stops a request that
+// was granted rights (platform/db/RequestGrants.h), and neither can the
+// turns of what its failure handling writes.
 //
-//   mm::test::WriteLockAtCall lock(db.path(), "updateicl", true);
+//   mm::test::WriteLockAtCall lock(db.path(), "updateicl");
 //   ... the request ...
 //   EXPECT_TRUE(lock.taken());
 //
 // Thread-safety: construct and destroy on the thread that serves the
-// request; one at a time (the call watch and the statement hook are
-// process-wide).  Not copyable.
+// request; one at a time (the call watch is process-wide).  Not copyable.
 #pragma once
 
 #include <optional>
@@ -26,7 +23,7 @@ namespace mm::test {
 class WriteLockAtCall {
  public:
   // Takes PATH's write lock at the first outside call of OPERATION.
-  WriteLockAtCall(std::string path, std::string operation, bool freed);
+  WriteLockAtCall(std::string path, std::string operation);
   // Stops watching and gives the lock back.
   ~WriteLockAtCall();
   WriteLockAtCall(const WriteLockAtCall&) = delete;

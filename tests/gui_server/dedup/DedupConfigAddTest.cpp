@@ -249,47 +249,29 @@ TEST_F(DedupAdd, AFailedStoreAddLeavesTheDatabaseAsItWas) {
 
 // A store add stopped after its labels' call kept the store it made
 // (another process holds the database past the busy time-out from the label
-// call on): the frame removes the store, its put-back never refused by the
-// stop, with the put-back's record, and the reply names it beside the
-// stop's reason; where the put-back itself cannot be made (the database
-// still busy), the store stays, and a record and the reply name it.
-TEST_F(DedupAdd, AStoreAddStoppedAfterItsLabelsIsPutBackOrSaidToStay) {
-  const std::string busy = locText(0x230007a5);
-  const struct {
-    const char* name;
-    bool freed;  // the lock is given back once the request was stopped
-    int64_t stores;
-    std::string replyStart;
-    std::string replyMiddle;
-    const char* record;
-  } cases[] = {
-      {"the database free once the request was stopped: the store removed", true, 2,
-       "The request was stopped: " + busy + " What it did before this point stays, except what was put back (the "
-       "new deduplication store [",
-       "] removed); nothing after it was done.", "5400023a 115/"},
-      {"the database busy past both turns of the put-back: the store stays", false, 3,
-       locText(0x230007a0, busy) + " Could not be put back, and stays: the new deduplication store [", "] stays.",
-       "5400023b 115/"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    fresh(true);
-    ASSERT_EQ(mm::db::setHostSetting("DbBusyTimeoutMs", "50"), 0);
-    ASSERT_EQ(mm::db::openDatabase(db->path()), 0);
-    Reply reply;
-    {
-      const mm::test::WriteLockAtCall lock(db->path(), "overwriteicl", c.freed);
-      reply = run(mgr, storeAdd().text());
-      EXPECT_TRUE(lock.taken());
-    }
-    EXPECT_EQ(reply.code, 0);
-    EXPECT_EQ(reply.reason.rfind(c.replyStart, 0), 0u) << reply.reason;
-    EXPECT_TRUE(reply.reason.ends_with(c.replyMiddle)) << reply.reason;
-    EXPECT_EQ(count("IdxSIDBStore"), c.stores);
-    const std::vector<std::string> audits = mm::test::auditTexts(*db);
-    ASSERT_EQ(audits.size(), 1u);
-    EXPECT_EQ(audits[0].rfind(c.record, 0), 0u) << audits[0];
+// call on, so the turn of the add's audit record, in which the operator's
+// rights are asked again, cannot begin): the frame's put-back of the store
+// is not refused by the stop, but cannot be made while the database stays
+// busy, in either of its turns: the store stays, and a record and the reply
+// name it beside the stop's reason.  (Stopped by a right taken away, the
+// store is removed: DedupSecondWriterTest.cpp.)
+TEST_F(DedupAdd, AStoreAddStoppedOnABusyDatabaseSaysTheStoreStays) {
+  ASSERT_EQ(mm::db::setHostSetting("DbBusyTimeoutMs", "50"), 0);
+  ASSERT_EQ(mm::db::openDatabase(db->path()), 0);
+  Request r = storeAdd();
+  r.storeFlags = 0x2000;  // the add writes its audit record after its labels
+  Reply reply;
+  {
+    const mm::test::WriteLockAtCall lock(db->path(), "overwriteicl");
+    reply = run(mgr, r.text(), kOperator);
+    EXPECT_TRUE(lock.taken());
   }
+  EXPECT_EQ(reply.code, 0);
+  EXPECT_EQ(reply.reason, locText(0x230007a0, locText(0x230007a5)) +
+                              " Could not be put back, and stays: the new deduplication store [33] stays.");
+  EXPECT_EQ(count("IdxSIDBStore", "SIDBStoreId = 33"), 1);
+  EXPECT_EQ(mm::test::auditTexts(*db),
+            std::vector<std::string>{"5400023b 115/33 55000747[the new deduplication store [33],stays]"});
 }
 
 // A partition add puts the store into maintenance, where other requests
@@ -415,7 +397,8 @@ TEST_F(DedupAdd, AFailedPartitionAddLeavesTheMaintenanceStateAsItFoundIt) {
 
 // The label of a folder: a label naming an index cache the database knows
 // refuses the add; one naming an unknown cache, or none, is rewritten; an
-// error of the tool refuses it.
+// error of the tool refuses it.  The configuration the first look-up's call
+// kept is put back, and the reply names it.
 TEST_F(DedupAdd, WhatTheFolderLabelSays) {
   struct Case {
     const char* name;
@@ -437,7 +420,7 @@ TEST_F(DedupAdd, WhatTheFolderLabelSays) {
     mm::test::answer(Family::MoveDir, "getcacheid", "ma21", c.getcacheid);
     mm::test::answer(Family::MoveDir, "overwriteicl", "ma21", c.label);
     const Reply reply = add(storeAdd());
-    EXPECT_EQ(reply.reason, c.reason);
+    EXPECT_EQ(reply.reason, c.reason.empty() ? "" : c.reason + " Put back: the new deduplication store [33] removed.");
     EXPECT_EQ(reply.code, c.reason.empty() ? 1 : 0);
   }
 }

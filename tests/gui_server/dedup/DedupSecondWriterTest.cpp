@@ -7,14 +7,16 @@
 // A right of the user taken away there stops the request at that point:
 // nothing after it changes, no later tool call that acts is made, no event
 // tells of a tool that was not run, and the reply says so; what the request
-// kept before the point stays (the first partition's move) or is undone as
-// its failure handling says (the store add's undo, which the reply says
-// too).  Without the other writer both are served.
+// kept before the point stays (the first partition's move) or is put back
+// by the frame (the store the add's label look-up kept, removed with the
+// put-back's record, which the reply names).  Without the other writer both
+// are served.
 //
 // The copying move hands each partition's copy to a worker: a right taken
 // away before a hand-over stops the request there, so the copy is not
 // handed (no copy tool runs for it) and the partition moved without its data
-// is put back by the failure handling; a copy handed before stays made.
+// is put back by the frame, which the reply names; a copy handed before
+// stays made.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,8 +47,10 @@ const std::string kNoPolicyRight = "DELETE FROM SecEntityRights WHERE PrincipalI
 const std::string kNoMediaAgentRight = "DELETE FROM SecEntityRights WHERE PrincipalId = 5 AND EntityCode = 2048";
 
 std::string stopped(const std::string& why) { return mm::request::locText(0x230007a0, 0, why); }
-// The same for a request whose failure handling took something back.
-std::string stoppedTookBack(const std::string& why) { return mm::request::locText(0x230007a1, 0, why); }
+// The same for a request whose put-backs took back PUTBACK.
+std::string stoppedPutBack(const std::string& why, const std::string& putBack) {
+  return mm::request::locText(0x230007e2, 0, why, putBack);
+}
 
 // A request of the table: the move of both partitions of store 31 to
 // media agent 22, their move to other folders on media agent 21 (InPlace),
@@ -127,8 +131,9 @@ std::vector<Case> cases() {
        {"-op getcacheid -dst /ddb/q0 -icid 51", "-op updateicl -ict 2 -src /ddb/p0 -srcapid 61 -apathid 61"},
        "61:/ddb/q0 21 21|62:/ddb/p1 21 21"},
       {"store add, both rights taken at the label look-up: nothing of the add stays, and the reply says so",
-       Kind::Add, {kNoPolicyRight, kNoMediaAgentRight}, 0, stoppedTookBack(kNoPolicyRightText),
-       {"-op getcacheid -dst /ddb/new"}, "none"},
+       Kind::Add, {kNoPolicyRight, kNoMediaAgentRight}, 0,
+       stoppedPutBack(kNoPolicyRightText, "the new deduplication store [33] removed"), {"-op getcacheid -dst /ddb/new"},
+       "none", {"5400023a 115/33 55000746[the new deduplication store [33],removed]"}},
   };
 }
 
@@ -306,7 +311,7 @@ struct CopyCase {
 MM_PRINTS_CASE_NAME(CopyCase)
 
 std::vector<CopyCase> copyCases() {
-  const std::string noAgent = stoppedTookBack("User [5] does not have the right to manage MediaAgent [22].");
+  const std::string noAgentRight = "User [5] does not have the right to manage MediaAgent [22].";
   const std::string firstIcl = "-op updateicl -ict 2 -src /ddb/p0 -srcapid 61 -apathid 61";
   const std::string secondIcl = "-op updateicl -ict 2 -src /ddb/p1 -srcapid 62 -apathid 62";
   const std::string firstCopy = "-op copydirma -clid 21 -dstMA ma22.example*ma22 -path /ddb/q0 -src /ddb/p0 -ict 2";
@@ -315,9 +320,13 @@ std::vector<CopyCase> copyCases() {
       {"no other writer: both moved and copied", false, CopyMoveWriter::At::HandOver, 1, "",
        {firstCopy, secondCopy, firstIcl, secondIcl}, "61:/ddb/q0 22 22|62:/ddb/q1 22 22"},
       {"the media agent right taken at the first hand-over: nothing copied, the first partition put back", true,
-       CopyMoveWriter::At::HandOver, 0, noAgent, {firstIcl}, "61:/ddb/p0 21 21|62:/ddb/p1 21 21"},
+       CopyMoveWriter::At::HandOver, 0,
+       stoppedPutBack(noAgentRight, "the access path of partition [71] back at [/ddb/p0] on MediaAgent [ma21]"),
+       {firstIcl}, "61:/ddb/p0 21 21|62:/ddb/p1 21 21"},
       {"the right taken at the second ICL update: no second copy, the second partition put back", true,
-       CopyMoveWriter::At::SecondIclUpdate, 0, noAgent, {firstCopy, firstIcl, secondIcl},
+       CopyMoveWriter::At::SecondIclUpdate, 0,
+       stoppedPutBack(noAgentRight, "the access path of partition [72] back at [/ddb/p1] on MediaAgent [ma21]"),
+       {firstCopy, firstIcl, secondIcl},
        "61:/ddb/q0 22 22|62:/ddb/p1 21 21"},
   };
   return cases;

@@ -715,19 +715,17 @@ TEST(DedupMoveCases, APutBackKeepsWhatAnotherWriterCommittedAtACall) {
 
 // A copying move whose hand-over of a partition fails after its ICL update
 // told the media agent (the store's copy flag cannot be written), or is
-// stopped there (another process holds the database past the busy time-out
-// from the ICL update on, whether the tool ran or not; a right taken away
-// at it): the frame puts the partition back at its earlier path and hosts,
-// with the put-back's record, and the reply names it, beside the stop's
-// reason; where the put-back itself cannot be made (the database still
-// busy), a record and the reply name the path that stays.  No copy is made.
+// stopped there (a right taken away at it; another process holding the
+// database past the busy time-out from the ICL update on, whether the tool
+// ran or not): the frame puts the partition back at its earlier path and
+// hosts, with the put-back's record, and the reply names it, beside the
+// stop's reason; where the put-back itself cannot be made (the database
+// still busy at both of its turns), a record and the reply name the path
+// that stays.  No copy is made.
 TEST(DedupMoveCases, AFailedOrStoppedHandOverPutsThePartitionBack) {
   const std::string back = "the access path of partition [71] back at [/ddb/p0] on MediaAgent [ma21]";
   const std::string stays = "the access path of partition [71] stays at [/ddb/new] on MediaAgent [ma22]";
   const std::string busy = mm::log::locText(0x230007a5, 0, {});
-  const auto stopped = [](const std::string& reason, const std::string& putBack) {
-    return mm::log::locText(0x230007e2, 0, {mm::log::toArgument(reason), mm::log::toArgument(putBack)});
-  };
   const std::string putBackRecord = "5400023a 115/31 55000746[the access path of partition [71],back at [/ddb/p0] on "
                                     "MediaAgent [ma21]]";
   const std::string staysRecord = "5400023b 115/31 55000747[the access path of partition [71],stays at [/ddb/new] on "
@@ -736,8 +734,7 @@ TEST(DedupMoveCases, AFailedOrStoppedHandOverPutsThePartitionBack) {
     const char* name;
     const char* fixture;  // SQL run on the main file first
     bool iclAnswered;     // else the tool does not run
-    bool lock;            // another process holds the write lock from the ICL update on...
-    bool freed;           // ...and gives it back once the request was stopped
+    bool lock;            // another process holds the write lock from the ICL update on
     const char* revoke;   // another writer's change at the ICL update
     const char* place;
     std::string replyStart;
@@ -747,15 +744,14 @@ TEST(DedupMoveCases, AFailedOrStoppedHandOverPutsThePartitionBack) {
       {"the store's copy flag cannot be written",
        "CREATE TRIGGER refuse_flags BEFORE UPDATE OF flags ON IdxSIDBStore BEGIN SELECT RAISE(ABORT,'flags refused'); "
        "END",
-       true, false, false, nullptr, "/ddb/p0 21 21", "", "flags refused Put back: " + back + ".", {putBackRecord}},
-      {"the database busy from the ICL update on, free once the request was stopped", "", true, true, true, nullptr,
-       "/ddb/p0 21 21", stopped(busy, back), "", {putBackRecord}},
-      {"the tool not run, the database busy from its call on, free once stopped", "", false, true, true, nullptr,
-       "/ddb/p0 21 21", stopped(busy, back), "", {putBackRecord}},
-      {"the database busy from the ICL update on, past both turns of the put-back", "", true, true, false, nullptr,
+       true, false, nullptr, "/ddb/p0 21 21", "", "flags refused Put back: " + back + ".", {putBackRecord}},
+      {"the database busy from the ICL update on, past both turns of the put-back", "", true, true, nullptr,
        "/ddb/new 22 22", mm::log::locText(0x230007a0, 0, {mm::log::toArgument(busy)}),
        " Could not be put back, and stays: " + stays + ".", {staysRecord}},
-      {"the right on the copy taken away at the ICL update", "", true, false, false,
+      {"the tool not run, the database busy from its call on, past both turns of the put-back", "", false, true,
+       nullptr, "/ddb/new 22 22", mm::log::locText(0x230007a0, 0, {mm::log::toArgument(busy)}),
+       " Could not be put back, and stays: " + stays + ".", {staysRecord}},
+      {"the right on the copy taken away at the ICL update", "", true, false,
        "DELETE FROM SecEntityRights WHERE PrincipalId = 5 AND RightId = 226", "/ddb/p0 21 21",
        "The request was stopped: ", "except what was put back (" + back + "); nothing after it was done.",
        {putBackRecord}},
@@ -772,7 +768,7 @@ TEST(DedupMoveCases, AFailedOrStoppedHandOverPutsThePartitionBack) {
     {
       std::optional<mm::test::WriteLockAtCall> lock;
       std::optional<AtCall> writer;
-      if (c.lock) lock.emplace(env.db.path(), "updateicl", c.freed);
+      if (c.lock) lock.emplace(env.db.path(), "updateicl");
       if (c.revoke) writer.emplace("updateicl", [&] { commitAsAnotherWriter(env.db, c.revoke); });
       MoveRequest r;
       r.mode = 1;

@@ -216,7 +216,7 @@ TEST(RequestFrameStop, AServedXmlAnswerKeepsItsOwnWordsBesideTheStop) {
   const std::string request = dm::Properties{}.text();
   mm::test::HostCallRun run;
   {
-    const mm::test::WriteLockAtCall lock(db.path(), "InitializeByEngineId", false);
+    const mm::test::WriteLockAtCall lock(db.path(), "InitializeByEngineId");
     run = mm::test::callHost(
         mgr, dm::kProperties, dm::kOperator, [](MessageInfo& info) { info.header.sequenceNumber = 7; }, nullptr, 0,
         &request);

@@ -554,6 +554,14 @@ std::string stoppedTookBack(const std::string& why, const std::string& status) {
          "done.";
 }
 
+// The same, where the frame put back what the request had kept (the access
+// path the first job stop committed, at its directory).
+std::string stoppedPutBack(const std::string& why, const std::string& status) {
+  return "15 " + status + " The request was stopped: " + why +
+         " What it did before this point stays, except what was put back (the index cache path of MediaAgent [ma1] "
+         "back at [/idx]); nothing after it was done.";
+}
+
 // The staging path /stage switched on: the directory tool finds it valid,
 // the mount service takes the notice.
 const std::vector<Element> kStagingPath = {{9495, words({1}) + "/stage" + '\0'}, op(15)};
@@ -658,13 +666,15 @@ std::vector<WriterCase> writerCases() {
        "15 6 The index cache directory was copied from [/idx] to [/new] on MediaAgent [ma1].", {},
        {"MoveDir getcacheid ma1", "MoveDir cancopy ma1", "MoveDir updateicl ma1", "MoveDir safecopy ma1"},
        path("/new")},
-      {"migration, the user disabled at the job stop: the job woken, the directory not stored, no record of a move",
-       migration, 1, {"UPDATE SecUsers SET Enabled = 0 WHERE UserId = 1"}, "15 8 The request was stopped: *", {},
+      {"migration, the user disabled at the job stop: the job woken, the path put back, no record of a move",
+       migration, 1, {"UPDATE SecUsers SET Enabled = 0 WHERE UserId = 1"}, "15 8 The request was stopped: *",
+       {kPathPutBackRecord},
        {"RemoteService stopAndSetNonResumeableFlag 41", "RemoteService ResetNonresumableFlagAndWakeup 41"},
        [](TestDb& db) {
          EXPECT_EQ(property(db, "IdxCachePath"), "/idx");
          EXPECT_EQ(property(db, "IdxCacheEnabled"), "1");
          EXPECT_EQ(db.count("JMJobInfo", "opType = 5018"), 0);
+         EXPECT_EQ(text(db, "SELECT Path FROM IdxAccessPath WHERE IdxAccessPathId = 1"), "/idx");
        }},
       {"migration, the location moved at the job stop: the job woken, nothing migrated", migration, 1,
        {"UPDATE IdxAccessPath SET Path = '/other-writer' WHERE IdxAccessPathId = 1"},
@@ -688,12 +698,13 @@ std::vector<WriterCase> writerCases() {
          EXPECT_EQ(property(db, "IdxCachePath"), "/new");
          EXPECT_EQ(db.count("JMJobInfo", "opType = 5018"), 1);
        }},
-      {"migration, the media agent renamed at the job stop: the job woken, no task carrying the old name", migration, 1,
-       {"UPDATE APP_Client SET name = 'ma1-renamed' WHERE id = 1"},
-       stoppedTookBack("The index settings of MediaAgent [ma1] that the move was decided on were changed by another "
+      {"migration, the media agent renamed at the job stop: the job woken, no task carrying the old name, the path put "
+       "back",
+       migration, 1, {"UPDATE APP_Client SET name = 'ma1-renamed' WHERE id = 1"},
+       stoppedPutBack("The index settings of MediaAgent [ma1] that the move was decided on were changed by another "
                       "request meanwhile.",
                       "8"),
-       {}, {"RemoteService stopAndSetNonResumeableFlag 41", "RemoteService ResetNonresumableFlagAndWakeup 41"},
+       {kPathPutBackRecord}, {"RemoteService stopAndSetNonResumeableFlag 41", "RemoteService ResetNonresumableFlagAndWakeup 41"},
        [](TestDb& db) {
          EXPECT_EQ(property(db, "IdxCachePath"), "/idx");
          EXPECT_EQ(property(db, "IdxCacheEnabled"), "1");

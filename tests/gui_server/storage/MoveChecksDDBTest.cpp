@@ -3,7 +3,6 @@
 // replaced clock, the move's rows, marks, audit records, events and outside
 // calls, a failure rolled back before its marks are cleared, the right and
 // the ids, and one check at a time.
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -426,38 +425,41 @@ TEST_P(ConfigMoveRecords, SayWhatHappened) {
 INSTANTIATE_TEST_SUITE_P(Cases, ConfigMoveRecords, testing::ValuesIn(recordsCases()), CaseName());
 
 // Another process holds the database past the busy time-out from the
-// engine stop, right after the mark's commit, on: the move is stopped at its
-// next turn and answered 289 with the stop's reason.  Its mark's clearing,
-// the frame's put-back, is not refused by the stop: given back once the
-// move was stopped, the database lets it clear the mark; held on, the mark
-// stays, and the answer keeps, beside the stop's reason, the text that the
-// partition stays marked, as its records and event do.
-TEST_F(ConfigMoveTest, StoppedOnABusyDatabaseTheAnswerSaysWhetherTheMarkStays) {
+// engine stop, right after the mark's commit, to the end: the move is
+// stopped at its next turn and answered 289 with the stop's reason.  Its
+// mark's clearing, the frame's put-back, is not refused by the stop but
+// cannot be made while the database stays busy: the answer keeps, beside
+// the stop's reason, the text that the partition stays marked, as its
+// records and event do.  (Stopped by a right taken away, the mark is
+// cleared: MoveChecksSecondWriterTest.cpp.)
+TEST_F(ConfigMoveTest, StoppedOnABusyDatabaseTheAnswerSaysTheMarkStays) {
   const std::string busy = mm::request::locText(0x230007a5, 0);
-  const std::string markStays =
-      "Could not be put back, and stays: the being-moved mark of partition [50] of deduplication store [5] stays set.";
-  for (const bool freed : {true, false}) {
-    SCOPED_TRACE(freed ? "the database free once the move was stopped" : "the database busy to the end");
-    ASSERT_EQ(mm::db::setHostSetting("DbBusyTimeoutMs", "50"), 0);
-    ASSERT_EQ(mm::db::openDatabase(db.path()), 0);
-    Answer answer;
-    {
-      const mm::test::WriteLockAtCall lock(db.path(), "StopBySubStoreId", freed);
-      answer = check(moveRequest(1));
-      EXPECT_TRUE(lock.taken());
-    }
-    EXPECT_EQ(answer.code(), 289);
-    EXPECT_EQ(answer.text().rfind("The request was stopped: " + busy, 0), 0u) << answer.text();
-    EXPECT_EQ(answer.text().ends_with(markStays), !freed) << answer.text();
-    EXPECT_EQ(partitionRow(), freed ? "11|60|70|0|11|/ddb/p50" : "11|60|70|1024|11|/ddb/p50");
-    const std::vector<std::string> records = auditTexts(db);
-    EXPECT_EQ(std::count_if(records.begin(), records.end(),
-                            [](const std::string& r) { return r.find("550003c2[]") != std::string::npos; }),
-              freed ? 0 : 1)
-        << "the failure record says the mark stays";
-    expectLockAndFlagFree();
-    db.exec("UPDATE IdxSIDBSubStore SET flags = 0 WHERE SubStoreId = 50");
+  // A user who manages storage, whose right the move asks again.
+  constexpr int kStorageUser = 36;
+  db.insert("SecUsers", {{"UserId", kStorageUser}, {"UserName", std::string("storage36")}});
+  db.insert("SecCapabilities", {{"PrincipalType", mm::security::kPrincipalUser}, {"PrincipalId", kStorageUser},
+                                {"DomainId", 2}, {"Capability", mm::security::kCapabilityManageStorage}});
+  ASSERT_EQ(mm::db::setHostSetting("DbBusyTimeoutMs", "50"), 0);
+  ASSERT_EQ(mm::db::openDatabase(db.path()), 0);
+  Answer answer;
+  {
+    const mm::test::WriteLockAtCall lock(db.path(), "StopBySubStoreId");
+    answer = check(moveRequest(1), kStorageUser);
+    EXPECT_TRUE(lock.taken());
   }
+  EXPECT_EQ(answer.code(), 289);
+  EXPECT_EQ(answer.text(),
+            mm::request::locText(0x230007a0, 0, busy) +
+                " Could not be put back, and stays: the being-moved mark of partition [50] of deduplication store [5] "
+                "stays set.");
+  EXPECT_EQ(partitionRow(), "11|60|70|1024|11|/ddb/p50");
+  const std::vector<std::string> records = auditTexts(db);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0],
+            "5400023b 115/5 55000747[the being-moved mark of partition [50] of deduplication store [5],stays set]");
+  EXPECT_NE(records[1].find("550003c2[]"), std::string::npos) << "the failure record says the mark stays";
+  EXPECT_EQ(events(0x42000076), 1);
+  expectLockAndFlagFree();
 }
 
 // A clearing of the mark whose write or commit fails once is done again in
