@@ -271,9 +271,6 @@ constexpr LocText kOwnTexts[] = {
     {0x2300076b, "The commands run before this failure stay with their records; the rest of the request was not commanded: %s"},
     {0x2300076c, "Its other properties keep the changes made before."},
     {0x2300076d, "Export location [%lu] does not exist."},
-    {0x2300076e,
-     "Not put back: the store stays marked as copying its partitions, or a partition whose copy failed stays at its new "
-     "path."},
     {0x23000771, "Copy [%s] of storage policy [%s] could not be created for the storage pool."},
     {0x2300077b, "The intermediate cache directory path is not valid on the MediaAgent."},
     {0x2300077c, "The directory move tool did not run on MediaAgent [%s]."},

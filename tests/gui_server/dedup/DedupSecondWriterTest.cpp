@@ -238,12 +238,15 @@ INSTANTIATE_TEST_SUITE_P(Requests, DedupSecondWriter, testing::ValuesIn(cases())
 // on the request's thread and its workers' at once: at the POINT-th (1-based)
 // hand-over commit point, or at the request's second ICL update once the
 // first copy's tool was called on its worker, STATEMENTS are committed on a
-// thread of their own.
+// thread of their own; or (WorkerHeld) at the second ICL update while the
+// first copy's worker is held at its first statement until then, so that
+// its tool call comes after the writer's commit.
 class CopyMoveWriter {
  public:
-  enum class At { HandOver, SecondIclUpdate };
+  enum class At { HandOver, SecondIclUpdate, WorkerHeld };
 
-  CopyMoveWriter(At at, std::vector<std::string> statements) : at_(at), statements_(std::move(statements)) {
+  CopyMoveWriter(At at, std::vector<std::string> statements)
+      : at_(at), statements_(std::move(statements)), requestThread_(std::this_thread::get_id()) {
     mm::effects::watchCallsForTest([this](const mm::effects::Origin& origin) { call(origin.operation); });
     if (at_ == At::HandOver)
       mm::db::fault::setCommitPointHook(
@@ -251,10 +254,16 @@ class CopyMoveWriter {
             if (point.kind == mm::db::fault::CommitPoint::Kind::Named) static_cast<CopyMoveWriter*>(self)->commit();
           },
           this);
+    if (at_ == At::WorkerHeld)
+      mm::db::fault::setStatementHook([](void* self) { static_cast<CopyMoveWriter*>(self)->holdWorker(); }, this);
   }
   ~CopyMoveWriter() {
     mm::effects::watchCallsForTest(nullptr);
     if (at_ == At::HandOver) mm::db::fault::setCommitPointHook(nullptr, nullptr);
+    if (at_ == At::WorkerHeld) {
+      mm::db::fault::setStatementHook(nullptr, nullptr);
+      release();
+    }
   }
   CopyMoveWriter(const CopyMoveWriter&) = delete;
   CopyMoveWriter& operator=(const CopyMoveWriter&) = delete;
@@ -272,10 +281,28 @@ class CopyMoveWriter {
       changed_.notify_all();
       return;
     }
-    if (at_ != At::SecondIclUpdate || operation != "updateicl" || ++iclUpdates_ != 2) return;
+    if (at_ == At::HandOver || operation != "updateicl" || ++iclUpdates_ != 2) return;
+    if (at_ == At::WorkerHeld) {
+      runStatements();
+      lock.unlock();
+      release();
+      return;
+    }
     changed_.wait_for(lock, std::chrono::seconds(60), [this] { return copied_; });
     EXPECT_TRUE(copied_) << "the first copy's tool was not called";
     runStatements();
+  }
+  // A statement of a worker (a thread neither the request's nor the
+  // writer's) waits until the writer has committed.
+  void holdWorker() {
+    if (std::this_thread::get_id() == requestThread_ || t_writer) return;
+    std::unique_lock<std::mutex> lock(heldMutex_);
+    held_.wait_for(lock, std::chrono::seconds(60), [this] { return released_; });
+  }
+  void release() {
+    std::lock_guard<std::mutex> lock(heldMutex_);
+    released_ = true;
+    held_.notify_all();
   }
   void commit() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -284,6 +311,7 @@ class CopyMoveWriter {
   // REQUIRES: mutex_ held.
   void runStatements() {
     std::thread([this] {
+      t_writer = true;
       for (const std::string& sql : statements_)
         EXPECT_EQ(mm::db::execSql(mm::db::DbFile::Main, sql).code, 0) << sql;
     }).join();
@@ -297,7 +325,14 @@ class CopyMoveWriter {
   int iclUpdates_ = 0;
   bool copied_ = false;
   bool committed_ = false;
+  const std::thread::id requestThread_;
+  static thread_local bool t_writer;
+  std::mutex heldMutex_;
+  std::condition_variable held_;
+  bool released_ = false;
 };
+
+thread_local bool CopyMoveWriter::t_writer = false;
 
 struct CopyCase {
   const char* name;
@@ -323,6 +358,15 @@ std::vector<CopyCase> copyCases() {
        CopyMoveWriter::At::HandOver, 0,
        stoppedPutBack(noAgentRight, "the access path of partition [71] back at [/ddb/p0] on MediaAgent [ma21]"),
        {firstIcl}, "61:/ddb/p0 21 21|62:/ddb/p1 21 21"},
+      // The first copy's worker asks the request's rights before its tool
+      // call, after the writer took one away: its call is refused, and it
+      // puts its partition back itself, which the reply names as put back.
+      {"the right taken while the first copy waits: no copy, both partitions put back, the worker's named", true,
+       CopyMoveWriter::At::WorkerHeld, 0,
+       stoppedPutBack(noAgentRight,
+                      "the access path of partition [72] back at [/ddb/p1] on MediaAgent [ma21]; the access path of "
+                      "partition [71] back at [/ddb/p0] on MediaAgent [ma21]"),
+       {firstIcl, secondIcl}, "61:/ddb/p0 21 21|62:/ddb/p1 21 21"},
       {"the right taken at the second ICL update: no second copy, the second partition put back", true,
        CopyMoveWriter::At::SecondIclUpdate, 0,
        stoppedPutBack(noAgentRight, "the access path of partition [72] back at [/ddb/p1] on MediaAgent [ma21]"),
