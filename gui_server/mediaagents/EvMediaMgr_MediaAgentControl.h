@@ -49,6 +49,7 @@
 #include "gui_server/frame/RequestElements.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "platform/audit/EvAlertEx.h"
+#include "platform/db/SqlValue.h"
 #include "platform/db/TurnStamp.h"
 #include "platform/mm/MMIndexCacheRecords.h"
 #include "platform/security/EvSecurityCheck.h"
@@ -217,6 +218,9 @@ struct IndexCacheWork {
   MMIndexPoolInfo loadedPool, pool;
   MMIndexCacheInfo loadedCache, cache;
   MMIndexAccessInfo loadedPath, path;
+  // The access path's row as stored when loaded: what a catalog migration
+  // that is not submitted puts back (accessPathRowAsStored).
+  mm::db::SqlRow loadedRow;
   // Every access path of the loaded cache, with its client's name.
   std::vector<MMExtendedIndexAccessInfo> cachePaths;
   // The configuration as the request's database update left it stored (and,
@@ -273,6 +277,12 @@ void addCredentials(mm::effects::Command& command, const char* userOption, const
 // job manager's text when a job could not be stopped (left as it is on
 // every other way).
 // REQUIRES: no transaction open on the thread (outside calls).
+// The stored row of access path ACCESSPATHID (the columns a catalog
+// migration's put-back restores), read in the calling thread's turn into
+// ROW; empty when it has none.  False, logged under LOG, when it cannot be
+// read.
+bool accessPathRowAsStored(EvDebug& log, int accessPathId, mm::db::SqlRow& row);
+
 bool runCatalogMigration(EvDebug& log, int mediaAgent, Indexing::IdxDirectoryConfiguration& config,
                          const char* suspendLog, const char* submitLog, long long& jobId,
                          const std::function<bool()>& decisionHolds = nullptr, std::string* stopRefused = nullptr);

@@ -43,7 +43,9 @@
 // before the calls has them read again (decisionHolds).  No transaction of
 // the request's own is open here.
 #include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
 #include "gui_server/frame/RequestCommitPoint.h"
@@ -58,8 +60,6 @@
 #include "platform/jobs/KVJobCtrlGUIAPI.h"
 #include "platform/jobs/KVManageDBForJM.h"
 #include "platform/jobs/RunningJobs.h"
-#include "platform/mmdb/IDXAccessPathDB.h"
-#include "platform/mmdb/MMDebug.h"
 #include "platform/msg/MessageClasses.h"
 
 namespace mm::mediaagentcontrol {
@@ -98,19 +98,91 @@ enum Operation : int { kCopy = 0, kReuse = 2, kPathChanged = 3, kLogsCacheOn = 4
 // nor missing (-1, the value then stays empty).
 bool unreadable(int code) { return code != 0 && code != -1; }
 
-// Writes the access path ACCESSPATHID back at PATH with USERNAME and
-// PASSWORD (the prepared form, as loaded) while it still holds WRITTEN, the
-// directory the request stored: 0, or the error code with ERROR.
-int putAccessPathBack(int accessPathId, const std::string& written, const std::string& path,
-                      const std::string& userName, const std::string& password, std::string& error) {
-  MMDebug debug;
-  IDXAccessPathDB paths(debug);
-  IdxAccessPath_t row{};
-  int code = paths.getInfo(accessPathId, row, nullptr);
-  if (code == 0 && written == row.Path)
-    code = paths.updateAccessPathAndCredentials(accessPathId, path.c_str(), userName.c_str(), password.c_str());
-  if (code != 0) error = mm::request::lastErrorText(paths);
-  return code;
+// The columns of an index cache access path (its key aside) that the index
+// cache steps may have written before a migration: its put-back restores
+// each of them the request changed, so the row ends as it stood.
+constexpr const char* kAccessPathColumns[] = {
+    "IdxCacheId",  "ClientId",       "Path",           "Username",       "Password",
+    "Enabled",     "SoftState",      "OfflineReason",  "Priority",       "LocalIndexTimeStamp",
+    "ActualDaysIndexRetain",         "Flags",          "AgeingNoOfDays", "AgeingPercentDiskspace",
+    "DiskFreeThresholdMB",           "DiskFreeWarningThreshholdMB",      "TotalCapacityMB",
+    "FreeDiskSpaceMB", "DiskUsageMB", "DiskUsageLastChecked",            "StagingCachePath",
+    "VolumeGUID"};
+constexpr size_t kPathColumn = 2;
+
+// The query of the columns above of one access path (?1).
+std::string accessPathQuery() {
+  std::string sql = "SELECT ";
+  for (const char* column : kAccessPathColumns) sql += std::string(sql.size() > 7 ? ", " : "") + column;
+  return sql + " FROM IdxAccessPath WHERE IdxAccessPathId = ?1";
+}
+
+// What a put-back of an access path writes back: each changed column's
+// value before the request and the value the request wrote.
+struct AccessPathBack {
+  int64_t accessPathId = 0;
+  std::vector<size_t> columns;  // indexes into kAccessPathColumns
+  std::vector<mm::db::SqlValue> before;
+  std::vector<mm::db::SqlValue> written;
+
+  // Writes back each column that still holds what the request wrote (one
+  // another writer changed since stays); an access path another writer
+  // moved to another directory since is that writer's, and nothing of it
+  // is written back.  0, or the error code with ERROR.
+  int write(std::string& error) const {
+    const mm::db::SqlResult now = mm::db::execSql(mm::db::DbFile::Main, accessPathQuery(), {accessPathId});
+    if (!now.ok()) {
+      error = now.error;
+      return now.code;
+    }
+    if (now.rows.empty()) return 0;
+    for (size_t i = 0; i < columns.size(); ++i)
+      if (columns[i] == kPathColumn && !(now.rows[0][kPathColumn] == written[i])) return 0;
+    std::string set;
+    std::vector<mm::db::SqlValue> values = {accessPathId};
+    for (size_t i = 0; i < columns.size(); ++i) {
+      if (!(now.rows[0][columns[i]] == written[i])) continue;
+      set += (set.empty() ? "" : ", ") + std::string(kAccessPathColumns[columns[i]]) + " = ?" +
+             std::to_string(values.size() + 1);
+      values.push_back(before[i]);
+    }
+    if (set.empty()) return 0;
+    const mm::db::SqlResult put =
+        mm::db::execSql(mm::db::DbFile::Main, "UPDATE IdxAccessPath SET " + set + " WHERE IdxAccessPathId = ?1", values);
+    error = put.error;
+    return put.code;
+  }
+};
+
+// Hands the frame the put-back of access path ACCESSPATHID of the media
+// agent CLIENTID (named MEDIAAGENTNAME), whose changes the request's next
+// outside call keeps: each column the request changed since it was loaded
+// (LOADED, its row then) goes back to that value.  An access path the
+// request made or removed (the media agent moved to another index cache)
+// is no such change: nothing is held for it.  Texts in the locale of
+// RESPONDER's request.  False (logged) when the row cannot be read; BACK
+// then holds nothing.
+bool holdAccessPathPutBack(mm::request::Responder& responder, int clientId, int accessPathId,
+                           const mm::db::SqlRow& loaded, const std::string& mediaAgentName,
+                           mm::request::PutBack& back) {
+  mm::db::SqlRow now;
+  if (!accessPathRowAsStored(responder.log(), accessPathId, now)) return false;
+  if (loaded.size() != std::size(kAccessPathColumns) || now.size() != loaded.size()) return true;
+  AccessPathBack put;
+  put.accessPathId = accessPathId;
+  for (size_t i = 0; i < loaded.size(); ++i) {
+    if (loaded[i] == now[i]) continue;
+    put.columns.push_back(i);
+    put.before.push_back(loaded[i]);
+    put.written.push_back(now[i]);
+  }
+  if (put.columns.empty()) return true;
+  back = mm::request::holdPutBack(
+      responder.identity(), {kMediaAgentEntity, clientId, responder.text(kMsgIndexCachePathOf, mediaAgentName)},
+      responder.text(kMsgBackAt, mm::db::asText(loaded[kPathColumn])),
+      responder.text(kMsgStaysAt, mm::db::asText(now[kPathColumn])),
+      [put](std::string& error) { return put.write(error); });
+  return true;
 }
 
 // Wakes the jobs in JOBS, in order, clearing their not-resumable mark.
@@ -119,6 +191,16 @@ void resume(KVJobCtrlGUIAPI& control, const std::vector<int64_t>& jobs) {
 }
 
 }  // namespace
+
+bool accessPathRowAsStored(EvDebug& log, int accessPathId, mm::db::SqlRow& row) {
+  const mm::db::SqlResult read = mm::db::execSql(mm::db::DbFile::Main, accessPathQuery(), {int64_t{accessPathId}});
+  if (!read.ok()) {
+    log.error("The access path [%d] of the MediaAgent could not be read: %s", accessPathId, read.error.c_str());
+    return false;
+  }
+  row = read.rows.empty() ? mm::db::SqlRow{} : read.rows[0];
+  return true;
+}
 
 bool runCatalogMigration(EvDebug& log, int mediaAgent, Indexing::IdxDirectoryConfiguration& config,
                          const char* suspendLog, const char* submitLog, long long& jobId,
@@ -215,17 +297,9 @@ Step Request::migrateDirectories(mm::request::AuditRecord& audit) {
   // The job stops keep the access path as stored: put back unless the
   // migration is submitted.
   mm::request::PutBack pathBack;
-  if (w.path.accessPathId == w.loadedPath.accessPathId && std::string(w.path.path) != w.loadedPath.path) {
-    const int accessPathId = w.path.accessPathId;
-    const std::string written = w.path.path;
-    const std::string userName = w.loadedPath.userName;
-    const std::string password = w.loadedPath.password;
-    pathBack = mm::request::holdPutBack(
-        who(), {kMediaAgentEntity, m_state.mediaAgentClient.id, text(kMsgIndexCachePathOf, identity.name)},
-        text(kMsgBackAt, previous), text(kMsgStaysAt, written),
-        [accessPathId, written, previous, userName, password](std::string& error) {
-          return putAccessPathBack(accessPathId, written, previous, userName, password, error);
-        });
+  if (!holdAccessPathPutBack(m_responder, m_state.mediaAgentClient.id, w.loadedPath.accessPathId, w.loadedRow,
+                             identity.name, pathBack)) {
+    return databaseFailed("The access path could not be read before the catalog migration. Abort catalog migration.");
   }
   if (submitMigration(config, audit, "Unable to suspend job %llu. Abort catalog migration.",
                       "Execution of CatalogMigration to perform a directory move failed.",
