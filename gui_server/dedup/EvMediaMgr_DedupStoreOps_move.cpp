@@ -513,9 +513,10 @@ mm::request::PutBack holdPartitionPutBack(Move& m, const Partition& p) {
                                   [back](std::string& error) { return back.write(error); });
 }
 
-// The text of a failed ICL update whose result RESULT the tool on CLIENTID
-// gave, logged; the partition's put-back stays held (the frame puts it
-// back), and the failure is reported to the partition's current host.
+// A failed ICL update of P (the tool's RESULT on CLIENTID): logged,
+// reported to the partition's current host, and the move failed with its
+// text (false).  The partition's put-back stays held: the frame puts it
+// back.
 bool iclFailed(Move& m, const Partition& p, int result, int clientId) {
   std::string failure;
   if (result == kNotRun) {
