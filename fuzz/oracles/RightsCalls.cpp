@@ -120,10 +120,20 @@ Cover jobControl(const Lookup& look, const Call& call) {
   const std::optional<int64_t> type = namedArgument(call.args, "jobType");
   const std::optional<int64_t> group = namedArgument(call.args, "archGroupId");
   if (type == kMovementJobType) return one(Kind::MovementPolicy, group.value_or(0), kManageOnly, "the policy of the job");
-  const std::optional<int64_t> agent = look.scalar(
-      "SELECT c.id FROM JMJobInfo j JOIN APP_Client c ON c.name = j.shortMediaAgent COLLATE NOCASE WHERE j.jobId = ?1",
+  // Every client that answers (by its name or host name, case aside) to a
+  // media agent name the job carries: a name two clients answer to cannot
+  // tell which of them the job runs on.
+  const std::vector<int64_t> agents = look.all(
+      "SELECT DISTINCT m.ClientId FROM MediaAgentNames m JOIN"
+      " (SELECT shortMediaAgent AS n FROM JMJobInfo WHERE jobId = ?1"
+      "  UNION SELECT srcMediaAgent FROM JMAdminJobInfoTable WHERE jobId = ?1"
+      "  UNION SELECT destMediaAgent FROM JMAdminJobInfoTable WHERE jobId = ?1) j"
+      " ON m.Name = j.n COLLATE NOCASE ORDER BY m.ClientId",
       {job});
-  return agent ? either(storage(), mediaAgentCover(*agent, "the media agent of the job")) : storage();
+  if (agents.empty()) return storage();
+  Cover each;
+  for (const int64_t agent : agents) each = both(each, mediaAgentCover(agent, "a media agent the job's names reach"));
+  return either(storage(), each);
 }
 
 // The policy of the media movement action ACTION.

@@ -201,6 +201,12 @@ std::optional<int64_t> Lookup::scalar(const std::string& sql, const std::vector<
   return found;
 }
 
+std::vector<int64_t> Lookup::all(const std::string& sql, const std::vector<int64_t>& params) const {
+  std::vector<int64_t> found;
+  eachRow(main_(), sql, params, error_, [&](sqlite3_stmt* st) { found.push_back(sqlite3_column_int64(st, 0)); });
+  return found;
+}
+
 std::optional<int64_t> Lookup::clientNamed(const std::string& name) const {
   std::optional<int64_t> found;
   sqlite3_stmt* st = nullptr;
@@ -222,17 +228,17 @@ std::optional<int64_t> Lookup::clientNamed(const std::string& name) const {
   return found;
 }
 
-std::optional<int64_t> Lookup::otherClientWith(const std::string& column, const std::string& value,
-                                               int64_t except) const {
-  std::optional<int64_t> found;
-  if (column != "name" && column != "net_hostname") return found;
+std::vector<int64_t> Lookup::otherClientsAnswering(const std::string& value, int64_t except) const {
+  std::vector<int64_t> found;
+  if (value.empty()) return found;
   sqlite3_stmt* st = nullptr;
-  const std::string sql =
-      "SELECT id FROM APP_Client WHERE id <> ?1 AND " + column + " = ?2 COLLATE NOCASE ORDER BY id LIMIT 1";
-  if (sqlite3_prepare_v2(main_(), sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+  if (sqlite3_prepare_v2(main_(),
+                         "SELECT id FROM APP_Client WHERE id <> ?1 AND (name = ?2 COLLATE NOCASE OR net_hostname = ?2 "
+                         "COLLATE NOCASE) ORDER BY id",
+                         -1, &st, nullptr) == SQLITE_OK) {
     sqlite3_bind_int64(st, 1, except);
     sqlite3_bind_text(st, 2, value.c_str(), -1, SQLITE_TRANSIENT);
-    if (sqlite3_step(st) == SQLITE_ROW) found = sqlite3_column_int64(st, 0);
+    while (sqlite3_step(st) == SQLITE_ROW) found.push_back(sqlite3_column_int64(st, 0));
   }
   sqlite3_finalize(st);
   return found;
@@ -261,13 +267,18 @@ std::optional<int64_t> Lookup::locationNamed(const std::string& name) const {
     changed.insert(id);
     if (change.after.present && textOf(change.value("ExportLocation")) == name && (!found || id < *found)) found = id;
   }
+  if (found) return found;
+  // As the product's look-ups name a location: its exact name first, else
+  // the first by id whose name compares equal without regard to case.
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(main_(), "SELECT ExportLocationId FROM MMExportLocation WHERE ExportLocation = ?1 ORDER BY ExportLocationId",
+  if (sqlite3_prepare_v2(main_(),
+                         "SELECT ExportLocationId FROM MMExportLocation WHERE ExportLocation = ?1"
+                         " ORDER BY ExportLocation = ?1 COLLATE BINARY DESC, ExportLocationId",
                          -1, &st, nullptr) == SQLITE_OK) {
     sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    while (!found && sqlite3_step(st) == SQLITE_ROW) {
       const int64_t id = sqlite3_column_int64(st, 0);
-      if (!changed.count(id) && (!found || id < *found)) found = id;
+      if (!changed.count(id)) found = id;
     }
   }
   sqlite3_finalize(st);

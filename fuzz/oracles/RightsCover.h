@@ -140,10 +140,13 @@ class Lookup {
                                const std::string& column) const;
   // The first column of the first row SQL gives with PARAMS (main file).
   std::optional<int64_t> scalar(const std::string& sql, const std::vector<int64_t>& params) const;
+  // The first column of every row SQL gives with PARAMS (main file).
+  std::vector<int64_t> all(const std::string& sql, const std::vector<int64_t>& params) const;
   // The id of the client whose name or host name is NAME.
   std::optional<int64_t> clientNamed(const std::string& name) const;
-  // A client other than EXCEPT whose COLUMN (name or net_hostname) is VALUE.
-  std::optional<int64_t> otherClientWith(const std::string& column, const std::string& value, int64_t except) const;
+  // The clients other than EXCEPT that answer to VALUE, as their name or
+  // their host name (a client's names are one set, case aside), by id.
+  std::vector<int64_t> otherClientsAnswering(const std::string& value, int64_t except) const;
   // The media whose barcode is BARCODE.
   std::vector<int64_t> mediaWithBarcode(const std::string& barcode) const;
   // The export location whose name is NAME, as the request left the

@@ -226,10 +226,12 @@ Cover clientRow(const Lookup& l, const RowChange& r) {
   const int64_t client = intOf(r.value("id"));
   Cover c = clientCover(client, "the client");
   const std::set<std::string> columns = changedColumns(r);
+  // A client's name and host name are one set of names: every other client
+  // that answers to the new one, in either column, is reached.
   for (const char* column : {"name", "net_hostname"}) {
     if (!columns.count(column)) continue;
-    if (const std::optional<int64_t> holder = l.otherClientWith(column, textOf(r.value(column)), client))
-      c = both(c, clientCover(*holder, std::string("the client whose ") + column + " it takes"));
+    for (const int64_t holder : l.otherClientsAnswering(textOf(r.value(column)), client))
+      c = both(c, clientCover(holder, std::string("a client that answers to the ") + column + " it takes"));
   }
   return c;
 }
@@ -382,7 +384,18 @@ const std::map<std::string, Rule, std::less<>>& tables() {
       {"APP_Client", clientRow},
       {"APP_ClientProp",
        [](const Lookup&, const RowChange& r) { return clientCover(intOf(r.value("componentNameId")), "the client"); }},
-      {"ClientProperty", [](const Lookup&, const RowChange& r) { return clientCover(intOf(r.value("ClientId")), "the client"); }},
+      // A client's property; the update cache agent it names (an agent
+      // other than 0 and 1, which name none) is a media agent it takes its
+      // updates from: manage that one too.
+      {"ClientProperty",
+       [](const Lookup&, const RowChange& r) {
+         Cover c = clientCover(intOf(r.value("ClientId")), "the client");
+         if (r.after.present && textOf(r.value("Name")) == "UpdateCacheAgentId") {
+           const int64_t agent = intOf(r.value("Value"));
+           if (agent != 0 && agent != 1) c = both(c, mediaAgentCover(agent, "the update cache agent it names"));
+         }
+         return c;
+       }},
       {"ClientRegistryKeys", [](const Lookup&, const RowChange& r) { return clientCover(intOf(r.value("ClientId")), "the client"); }},
       // The status of an update cache agent whose clients a request changed:
       // it follows the change of the client's own row.

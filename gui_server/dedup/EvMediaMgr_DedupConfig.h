@@ -74,6 +74,18 @@ OperationTable& operations();
 mm::request::Refusal mediaAgentsRefusal(const mm::request::Identity& who, const EVGui::ParallelDedupConfigReq& request,
                                         bool byName, EvDebug& log);
 
+// May WHO have the data-path media agents of REQUEST (field 10) paired
+// with the store's media agents, as a new store's data interface pairs
+// make them?  Each data-path media agent that gets a pair is asked as the
+// data interface pairs request asks a pair's end: the right to manage the
+// central server, else the client right on it (pairEndRefusal), whether it
+// is named by id or by its name alone.  The refusal, logged under LOG (the
+// central server's refusal and the client's joined by a blank); a
+// data-path client that cannot be read answers the database failure.  No
+// alert.
+mm::request::Refusal dataPathRefusal(const mm::request::Identity& who, const EVGui::ParallelDedupConfigReq& request,
+                                     EvDebug& log);
+
 // The error record of a reply: CODE (1 success, 0 failure) and TEXT.
 void setError(EVGui::ParallelDedupConfigResp& reply, long long code, const std::string& text);
 long long errorCode(const EVGui::ParallelDedupConfigResp& reply);

@@ -90,6 +90,8 @@ class Add {
     if (const mm::request::Refusal refused =
             mediaAgentsRefusal(w_.mgr.identity(), w_.request, w_.code == kAddPartition, w_.log))
       return w_.fail(refused.text(), false);
+    if (const mm::request::Refusal refused = dataPathRefusal(w_.mgr.identity(), w_.request, w_.log))
+      return w_.fail(refused.text(), false);
     if (w_.code == kAddPartition && !preparePartitionAdd()) return false;
     if (!checkMediaAgents()) return false;
     if (const int rc = w_.request.serialize(w_.text)) {

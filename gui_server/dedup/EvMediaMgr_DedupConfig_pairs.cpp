@@ -8,6 +8,12 @@
 // that fails and a record that cannot be written each answer false: the
 // add then fails, and its pairs with it.
 //
+// Each data-path media agent that gets a pair is asked as the data
+// interface pairs request asks a pair's end (the right to manage the
+// central server, else the client right on it): by the add before it
+// changes anything (dataPathRefusal), and again where the pairs are
+// written, whose refusal answers false.
+//
 // Client names are held as the pair records hold them, in 1,024-byte
 // buffers: at most 1,023 bytes, cut at a UTF-8 boundary, never past them.
 #include <cstdint>
@@ -15,6 +21,8 @@
 #include <vector>
 
 #include "Db/Proc/APPStoreDataInterfacePairs.h"
+#include "gui_server/datapaths/EvMediaMgr_DataInterfacePairs.h"
+#include "gui_server/dedup/EvMediaMgr_DedupConfig.h"
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestRows.h"
@@ -23,6 +31,7 @@
 #include "platform/log/EvGetLocText.h"
 #include "platform/msg/MessageClasses.h"
 #include "platform/policy/PipelineArgs.h"
+#include "platform/security/EvSecurityCheck.h"
 
 namespace mm::dedupconfig {
 namespace {
@@ -110,6 +119,47 @@ bool dataPathMediaAgents(const EVGui::ParallelDedupConfigReq& request, EvDebug& 
   return true;
 }
 
+// The data-path media agents of REQUEST that get a pair (steps 2 to 5: one
+// paired with at least one other client of the store's side), into
+// SOURCES, with the store's side into STORESIDE; false (logged) when a
+// data-path client cannot be read.
+bool pairedMediaAgents(const EVGui::ParallelDedupConfigReq& request, EvDebug& log, std::vector<DataInterface>& sources,
+                       std::vector<DataInterface>& storeSide) {
+  const MessageList* interfaces = request.findList(10);
+  if (interfaces == nullptr || interfaces->empty()) return true;
+  storeSide = storeMediaAgents(request);
+  if (storeSide.empty() || request.getInt(3) == 0) return true;
+  std::vector<DataInterface> dataPath;
+  if (!dataPathMediaAgents(request, log, dataPath)) return false;
+  for (const DataInterface& source : dataPath) {
+    for (const DataInterface& destination : storeSide) {
+      if (source.clientId == destination.clientId) continue;
+      sources.push_back(source);
+      break;
+    }
+  }
+  return true;
+}
+
+// The rights on the data-path media agents SOURCES, as the data interface
+// pairs request asks them of a pair's ends: the right to manage the
+// central server, else the client right on each (pairEndRefusal); refused,
+// the two refusals joined by a blank.
+mm::request::Refusal sourcesRefusal(const mm::request::Identity& who, const std::vector<DataInterface>& sources) {
+  if (sources.empty()) return {};
+  EvSecurityCheck check(who.sequence);
+  const auto user = static_cast<unsigned long>(who.user);
+  if (check.canManageCentore(user, static_cast<unsigned long>(check.getLocalDomionId()))) return {};
+  const std::string central = check.getResponseString();
+  for (const DataInterface& source : sources) {
+    if (const mm::request::Refusal refused = pairEndRefusal(check, user, static_cast<uint64_t>(source.clientId), 0)) {
+      if (refused.failed() || refused.entityMissing()) return refused;
+      return mm::request::Refusal::because(central + " " + refused.text());
+    }
+  }
+  return {};
+}
+
 App::DataInterface side(uint64_t clientId, const std::string& interfaceName) {
   App::DataInterface d;
   KvEntities::ClientEntity client;
@@ -120,6 +170,17 @@ App::DataInterface side(uint64_t clientId, const std::string& interfaceName) {
 }
 
 }  // namespace
+
+mm::request::Refusal dataPathRefusal(const mm::request::Identity& who, const EVGui::ParallelDedupConfigReq& request,
+                                     EvDebug& log) {
+  std::vector<DataInterface> sources;
+  std::vector<DataInterface> storeSide;
+  if (!pairedMediaAgents(request, log, sources, storeSide)) return mm::request::Refusal::readFailure(who.locale);
+  mm::request::Refusal refused = sourcesRefusal(who, sources);
+  if (refused) log.error("%s", refused.text().c_str());
+  return refused;
+}
+
 }  // namespace mm::dedupconfig
 
 bool EvMediaMgr::onMsgDataInterfaceConfig(MessageInfo* /*info*/, std::string& text) {
@@ -139,13 +200,16 @@ bool EvMediaMgr::onMsgDataInterfaceConfig(MessageInfo* /*info*/, std::string& te
   mm::request::AuditRecord audit(dc::kStoreEntity, store ? static_cast<int>(store->getInt(1)) : 0, dc::kAuditPairs,
                                  identity().user);
 
-  const MessageList* interfaces = request.findList(10);
-  if (interfaces == nullptr || interfaces->empty()) return true;
-  const std::vector<Agent> storeSide = dc::storeMediaAgents(request);
-  if (storeSide.empty() || request.getInt(3) == 0) return true;
   std::vector<Agent> dataPath;
-  if (!dc::dataPathMediaAgents(request, log, dataPath)) return false;
+  std::vector<Agent> storeSide;
+  if (!dc::pairedMediaAgents(request, log, dataPath, storeSide)) return false;
   if (dataPath.empty()) return true;
+  // Asked where the pairs are written, in this turn: a data-path media
+  // agent named by its name is the client that name names now.
+  if (const mm::request::Refusal refused = dc::sourcesRefusal(identity(), dataPath)) {
+    log.error("%s", refused.text().c_str());
+    return false;
+  }
 
   std::vector<CreateArchPipelineArgs_t> pairs;
   for (const Agent& source : dataPath) {

@@ -13,6 +13,9 @@
 // one whose number does not fit a 32-bit id is answered as a failure
 // (0x23000730), never cut to its first word.
 //
+// A new name holding a control character is refused before anything
+// changes (RequestNames.h).
+//
 // Right: administer the library of element 4108 (canAdminLibraryMA, no
 // alert), asked through LibraryAccessScope; the pool changed (element 8261
 // or 8259) must belong to a library that check covers, else the request is
@@ -22,6 +25,7 @@
 // Audit: one record per request, written at the end when it holds a change
 // (more than its two leading parameters); a drive pool state change of the
 // master drive pool request writes a record of its own at once.
+#include <optional>
 #include <string>
 
 #include "Db/Tbl/MMDrivePool.h"
@@ -30,6 +34,7 @@
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestElements.h"
 #include "gui_server/frame/RequestIds.h"
+#include "gui_server/frame/RequestNames.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestTexts.h"
 #include "platform/db/DbResult.h"
@@ -217,6 +222,13 @@ class PoolRequest {
   // the last operation, which it then forgets; a failure answers.
   void modifyPool(LibraryAccessScope::Target kind, int id) {
     if (refusedPool(kind, id)) return;
+    if (name_.given) {
+      if (const std::optional<std::string> refused = mm::request::nameRefusal(name_.value, who().locale)) {
+        log().error("The new name of pool [%d] is refused: %s", id, refused->c_str());
+        answer(kFailed, *refused);
+        return;
+      }
+    }
     const std::string failure = modify();
     name_ = {};
     enabled_ = {};

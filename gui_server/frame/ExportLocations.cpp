@@ -7,6 +7,7 @@
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestIds.h"
+#include "gui_server/frame/RequestNames.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "platform/db/DbResult.h"
 #include "platform/log/EvDebug.h"
@@ -97,6 +98,11 @@ int ExportLocations::make(Responder& responder, const std::string& name, Kind ki
   if (const Refusal refused = toMake()) {
     responder.log().error("%s", refused.text().c_str());
     failure = refused.text();
+    return -1;
+  }
+  if (const std::optional<std::string> refused = nameRefusal(name, who_.locale)) {
+    responder.log().error("%s", refused->c_str());
+    failure = *refused;
     return -1;
   }
   MMDebug debug(kTag);

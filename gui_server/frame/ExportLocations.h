@@ -75,7 +75,8 @@ class ExportLocations {
   Refusal toMake();
 
   // Makes the export location NAME of KIND with DESCRIPTION on the request
-  // transaction, after asking toMake (a location is never made without it),
+  // transaction, after asking toMake (a location is never made without it)
+  // and refusing a NAME that holds a control character (RequestNames.h),
   // and writes its record for the request's user: 0 with ID the new id.
   // Otherwise -1 with FAILURE the refusal (logged by RESPONDER), or the
   // store's error code (-1 when it has none) with FAILURE its text (logged,

@@ -5,55 +5,84 @@
 #include <cstring>
 
 #include "gui_server/frame/RequestOperationHook.h"
+#include "gui_server/frame/RequestReadHook.h"
 
 namespace mm::request {
 
-int ElementView::word(size_t index) const {
+int ElementView::rawWord(size_t index) const {
   int value = 0;
   const size_t at = index * 4;
   if (at < size_) std::memcpy(&value, data_ + at, std::min<size_t>(4, size_ - at));
   return value;
 }
 
-long long ElementView::word64(size_t offset) const {
+long long ElementView::rawWord64(size_t offset) const {
   long long value = 0;
   if (offset < size_) std::memcpy(&value, data_ + offset, std::min<size_t>(8, size_ - offset));
   return value;
 }
 
+void ElementView::noteFirstWord() const {
+  if (type_ == 0) return;
+  const int value = rawWord(0);
+  detail::noteElementRead(type_, test::ReadForm::Word32, 0,
+                          std::string_view(reinterpret_cast<const char*>(&value), sizeof value));
+}
+
+int ElementView::word(size_t index) const {
+  const int value = rawWord(index);
+  if (type_ != 0)
+    detail::noteElementRead(type_, test::ReadForm::Word32, index * 4,
+                            std::string_view(reinterpret_cast<const char*>(&value), sizeof value));
+  return value;
+}
+
+long long ElementView::word64(size_t offset) const {
+  const long long value = rawWord64(offset);
+  if (type_ != 0)
+    detail::noteElementRead(type_, test::ReadForm::Word64, offset,
+                            std::string_view(reinterpret_cast<const char*>(&value), sizeof value));
+  return value;
+}
+
 std::optional<int> ElementView::id() const {
-  if (word(0) < 0) return std::nullopt;
+  noteFirstWord();
+  if (rawWord(0) < 0) return std::nullopt;
   for (size_t at = 4; at < size_; ++at)
     if (data_[at] != 0) return std::nullopt;
-  return word(0);
+  return rawWord(0);
 }
 
 unsigned long ElementView::idNamed() const {
-  const long long value = size_ <= 4 ? word(0) : word64(0);
+  const long long value = size_ <= 4 ? rawWord(0) : rawWord64(0);
   return static_cast<unsigned long>(value);
 }
 
 std::optional<int> ElementView::leadingId() const {
-  if (word(0) < 0) return std::nullopt;
-  return word(0);
+  noteFirstWord();
+  if (rawWord(0) < 0) return std::nullopt;
+  return rawWord(0);
 }
 
-unsigned long ElementView::leadingIdNamed() const { return static_cast<unsigned long>(static_cast<long>(word(0))); }
+unsigned long ElementView::leadingIdNamed() const { return static_cast<unsigned long>(static_cast<long>(rawWord(0))); }
 
 std::optional<int> ElementView::value() const {
-  const char sign = word(0) < 0 ? '\xff' : '\0';
+  noteFirstWord();
+  const char sign = rawWord(0) < 0 ? '\xff' : '\0';
   for (size_t at = 4; at < size_; ++at)
     if (data_[at] != sign) return std::nullopt;
-  return word(0);
+  return rawWord(0);
 }
 
-long long ElementView::valueNamed() const { return size_ <= 4 ? word(0) : word64(0); }
+long long ElementView::valueNamed() const { return size_ <= 4 ? rawWord(0) : rawWord64(0); }
 
 std::string_view ElementView::text(size_t offset) const {
   // Never a null pointer, even empty: callers copy the text with memcpy.
   if (offset >= size_) return std::string_view("", 0);
   const std::string_view rest(data_ + offset, size_ - offset);
-  return rest.substr(0, rest.find('\0'));
+  const std::string_view text = rest.substr(0, rest.find('\0'));
+  detail::noteElementRead(type_, test::ReadForm::Text, offset, text);
+  return text;
 }
 
 bool idDoesNotFit(std::span<const unsigned int> idTypes, unsigned int type, const ElementView& e) {
@@ -95,16 +124,17 @@ bool ElementWalk::next() {
     current_ = ElementView();
     return false;
   }
-  current_ = ElementView(data, length_);
+  current_ = ElementView(data, length_, type_);
   if (type_ == detail::kOperationElementType) {
-    if (!current_.value()) {
+    // The walk's own look at the code, no read of the handler's.
+    if (!ElementView(data, length_).value()) {
       // Run as its low half, a wider code would run another operation.
       operationDoesNotFit_ = true;
       over_ = true;
       current_ = ElementView();
       return false;
     }
-    detail::atOperationElement(static_cast<unsigned int>(current_.word(0)));
+    detail::atOperationElement(static_cast<unsigned int>(ElementView(data, length_).word(0)));
   }
   return true;
 }

@@ -51,11 +51,16 @@ inline constexpr unsigned long kMsgValueOfElementDoesNotFit = 0x230007ac;
 class ElementView {
  public:
   ElementView() = default;
-  ElementView(const char* data, size_t size) : data_(data), size_(size) {}
+  // TYPE: the element's type, which the test-only read hook
+  // (RequestReadHook.h) notes with each value read; 0 for a view of bytes
+  // that are no element of their own.
+  ElementView(const char* data, size_t size, unsigned int type = 0) : data_(data), size_(size), type_(type) {}
 
+  // The raw bytes: no read the read hook notes.
   const char* data() const { return data_; }
   size_t size() const { return size_; }
   std::string_view bytes() const { return {data_, size_}; }
+  unsigned int type() const { return type_; }
   // True when the element holds at least N bytes (a record's fixed part).
   bool fits(size_t n) const { return size_ >= n; }
   // The 32-bit word INDEX (bytes 4*INDEX to 4*INDEX+3, host order) over a
@@ -110,8 +115,15 @@ class ElementView {
   std::string_view text(size_t offset = 0) const;
 
  private:
+  // word(INDEX) and the 64-bit value at OFFSET, without a note.
+  int rawWord(size_t index) const;
+  long long rawWord64(size_t offset) const;
+  // Notes the 32-bit word at byte 0 as read.
+  void noteFirstWord() const;
+
   const char* data_ = nullptr;
   size_t size_ = 0;
+  unsigned int type_ = 0;
 };
 
 // True when E, an element of TYPE, is one of IDTYPES (the elements of the

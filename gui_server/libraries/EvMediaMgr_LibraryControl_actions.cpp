@@ -8,12 +8,14 @@
 // item whose second word is not 1 schedules nothing and ends the walk
 // (the request fails when elements follow it).
 #include <algorithm>
+#include <optional>
 #include <cstring>
 #include <vector>
 
 #include "Db/Tbl/APP_Client.h"
 #include "Db/Tbl/MMMountPath.h"
 #include "gui_server/libraries/EvMediaMgr_LibraryControl.h"
+#include "gui_server/frame/RequestNames.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "platform/db/DbResult.h"
 #include "platform/external/EvExternal.h"
@@ -168,8 +170,15 @@ Step Request::renameDrivePool(const ElementRule& rule) {
   const int poolId = state_.word(kDrivePool);
   const std::string name(state_.textAt(kDrivePool, 4));
   if (Step step = admitProperty(Target::DrivePool, poolId); step != Step::Next) return step;
-  KVMMdrivePoolInfo pool(poolId, 1);
-  if (pool.setDrivepoolName(name.c_str(), state_.word(rule.slot)) != 0) return failPlatform(pool, true);
+  // A pool named by its id alone keeps its name.
+  if (!mm::request::keepsStoredName(name)) {
+    if (const std::optional<std::string> refused = mm::request::nameRefusal(name, who().locale)) {
+      responder_.log().error("The new name of drive pool [%d] is refused: %s", poolId, refused->c_str());
+      return answer(state_.operationCode, 0, *refused);
+    }
+    KVMMdrivePoolInfo pool(poolId, 1);
+    if (pool.setDrivepoolName(name.c_str(), state_.word(rule.slot)) != 0) return failPlatform(pool, true);
+  }
   state_.marks.erase(kDrivePool);
   return Step::Next;
 }

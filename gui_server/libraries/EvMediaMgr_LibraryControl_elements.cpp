@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "gui_server/libraries/EvMediaMgr_LibraryControl.h"
+#include "gui_server/frame/RequestReadHook.h"
 #include "platform/mm/KVMMDBbase.h"
 
 namespace mm::librarycontrol {
@@ -164,6 +165,7 @@ int RequestState::word(unsigned int slot, size_t index) const {
   if (bytes.size() < (index + 1) * 4) return 0;
   int word = 0;
   std::memcpy(&word, bytes.data() + index * 4, 4);
+  mm::request::detail::noteElementRead(slot, mm::request::test::ReadForm::Word32, index * 4, bytes.substr(index * 4, 4));
   return word;
 }
 
@@ -182,7 +184,9 @@ std::string_view RequestState::textAt(unsigned int slot, size_t offset) const {
   const std::string_view bytes = value(slot);
   if (bytes.size() <= offset) return {};
   const std::string_view rest = bytes.substr(offset);
-  return rest.substr(0, std::min(rest.size(), rest.find('\0')));
+  const std::string_view text = rest.substr(0, std::min(rest.size(), rest.find('\0')));
+  mm::request::detail::noteElementRead(slot, mm::request::test::ReadForm::Text, offset, text);
+  return text;
 }
 
 void Request::store(const ElementRule& rule, const mm::request::ElementView& element) {

@@ -200,13 +200,13 @@ void appendJoined(std::string& list, std::string_view item) {
 int RequestState::word(unsigned int type, size_t index) const {
   const auto it = values.find(type);
   if (it == values.end()) return 0;
-  return mm::request::ElementView(it->second.data(), it->second.size()).word(index);
+  return mm::request::ElementView(it->second.data(), it->second.size(), type).word(index);
 }
 
 std::string RequestState::textAt(unsigned int type, size_t offset) const {
   const auto it = values.find(type);
   if (it == values.end()) return {};
-  return std::string(mm::request::ElementView(it->second.data(), it->second.size()).text(offset));
+  return std::string(mm::request::ElementView(it->second.data(), it->second.size(), type).text(offset));
 }
 
 Request::Request(EvMediaMgr& mgr, MessageInfo* info, long long jobHandle)

@@ -16,11 +16,13 @@
 // says the other changes stay only when they were kept.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "gui_server/media/EvMediaMgr_MediaGroups_control.h"
 #include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestNames.h"
 #include "gui_server/frame/RequestCommitPoint.h"
 #include "platform/db/DBtran.h"
 #include "platform/db/RequestTran.h"
@@ -85,6 +87,7 @@ Step SpareGroupControl::changeProperties() {
   KVMMDBSpareGroup groups;
 
   if (nameGiven_ && !newName_.empty() && newName_ != current) {
+    if (const std::optional<std::string> refused = mm::request::nameRefusal(newName_, who_.locale)) return fail(*refused);
     if (groups.setSpareGroupName(groupId_, newName_.c_str(), nullptr) == -1) return failData(groups);
     responder_.log().error("%s", mm::request::locText(kMsgNameChanged, 0, current, newName_).c_str());
     current = newName_;

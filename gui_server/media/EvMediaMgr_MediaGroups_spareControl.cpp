@@ -47,6 +47,7 @@
 // answered as the walk stood).
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +57,7 @@
 #include "gui_server/media/EvMediaMgr_MediaGroups_control.h"
 #include "gui_server/frame/LibraryAccessScope.h"
 #include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestNames.h"
 #include "gui_server/frame/RequestCommitPoint.h"
 #include "gui_server/frame/RequestIds.h"
 #include "platform/db/DbResult.h"
@@ -430,6 +432,10 @@ Step SpareGroupControl::refusedInsideSchedule(const char* what) {
 }
 
 Step SpareGroupControl::rename() {
+  if (const std::optional<std::string> refused = mm::request::nameRefusal(newName_, who_.locale)) {
+    responder_.log().error("The new name of spare group [%d] is refused: %s", groupId_, refused->c_str());
+    return failText(*refused);
+  }
   KVMMspareGroup group(groupId_, 1);
   if (group.renameSpareGroup(newName_.c_str()) == -1) return failPlatform(group);
   mm::request::AuditRecord(kEntityMediaGroup, groupId_, kAuditRename, who_.user)

@@ -25,12 +25,14 @@
 // _profiles.cpp (EvMediaMgr_IndexCacheControl.h).
 #include "gui_server/mediaagents/EvMediaMgr_IndexCacheControl.h"
 
+#include <optional>
 #include <string>
 
 #include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
 #include "gui_server/frame/EvMediaMgr_xmldispatch_entry.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestIds.h"
+#include "gui_server/frame/RequestNames.h"
 #include "gui_server/frame/RequestLookup.h"
 #include "gui_server/frame/RequestReplyElements.h"
 #include "platform/audit/EvAlertEx.h"
@@ -237,6 +239,11 @@ Step Request::element(unsigned int type, const mm::request::ElementView& element
 Step Request::indexCacheElement(const mm::request::ElementView& element) {
   const int id = element.word(0);
   const std::string name(element.text(4));
+  // The name is stored by a rename, a profile's creation or its rename.
+  if (const std::optional<std::string> refused = mm::request::nameRefusal(name, m_responder.identity().locale)) {
+    m_responder.log().error("The name of Index Cache [%d] is refused: %s", id, refused->c_str());
+    return fail(kIndexCache, *refused);
+  }
   m_kept.profileId = id;
   m_kept.profileName = name;
   // A create request names its new profile with id 0.
@@ -256,7 +263,8 @@ Step Request::indexCacheElement(const mm::request::ElementView& element) {
                             kNameChars);
     return fail(kIndexCache, m_responder.text(kMsgTextTooLong, static_cast<unsigned long>(kNameChars)));
   }
-  if (name != cache.cacheName) {
+  // A cache named by its id alone keeps its name.
+  if (!mm::request::keepsStoredName(name) && name != cache.cacheName) {
     if (m_index.setIndexCacheName(id, name.c_str()) != 0) {
       m_responder.log().error("Failed to change Index Cache Name for cache ID [%d]", id);
       return fail(kIndexCache, messageText(kMsgNotChanged));

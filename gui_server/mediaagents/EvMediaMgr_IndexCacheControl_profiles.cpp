@@ -19,6 +19,7 @@
 
 #include "gui_server/mediaagents/EvMediaMgr_IndexCacheControl.h"
 #include "gui_server/frame/RequestAudit.h"
+#include "gui_server/frame/RequestNames.h"
 #include "gui_server/utilities/utilitiesIndexConfig.h"
 #include "platform/clients/KVSimOS.h"
 #include "platform/external/EvExternal.h"
@@ -386,6 +387,8 @@ Step Request::remove() {
 }
 
 Step Request::rename() {
+  // A profile named by its id alone keeps its name.
+  if (mm::request::keepsStoredName(m_kept.profileName)) return Step::Next;
   MMDebug debug;
   if (IDXCacheDB(debug).setCacheName(m_kept.profileId, m_kept.profileName.c_str()) != 0) {
     m_responder.log().error("Failed to set Index Cache profile name");

@@ -255,6 +255,12 @@ struct IndexCacheWork {
 void addCredentials(mm::effects::Command& command, const char* userOption, const char* passwordOption,
                     const std::string& user, const std::string& password);
 
+// The stored row of access path ACCESSPATHID (the columns a catalog
+// migration's put-back restores), read in the calling thread's turn into
+// ROW; empty when it has none.  False, logged under LOG, when it cannot be
+// read.
+bool accessPathRowAsStored(EvDebug& log, int accessPathId, mm::db::SqlRow& row);
+
 // The catalog migration of MEDIAAGENT's index directories that CONFIG
 // describes (_migration.cpp), also run by the media agent settings
 // request: the jobs running on the media agent stopped and marked not
@@ -274,18 +280,19 @@ void addCredentials(mm::effects::Command& command, const char* userOption, const
 // false, with nothing more logged.  A request stopped meanwhile because a
 // right it was granted was taken away (platform/db/RequestGrants.h) ends
 // the same way at its switch-off.  STOPREFUSED, when given, receives the
-// job manager's text when a job could not be stopped (left as it is on
-// every other way).
+// job manager's text when a job could not be stopped, or the refusal when
+// WHO may not stop one (left as it is on every other way).  A job is found
+// by the media agent's name and host name; a name another client answers
+// to as well reaches that client's jobs too, so before any job is stopped
+// WHO is asked the manage right on every other client a found job's names
+// reach (EvMediaMgr::mediaAgentManageRefusal), unless WHO may manage the
+// storage configuration: one refused, no job is stopped and nothing is
+// changed.
 // REQUIRES: no transaction open on the thread (outside calls).
-// The stored row of access path ACCESSPATHID (the columns a catalog
-// migration's put-back restores), read in the calling thread's turn into
-// ROW; empty when it has none.  False, logged under LOG, when it cannot be
-// read.
-bool accessPathRowAsStored(EvDebug& log, int accessPathId, mm::db::SqlRow& row);
-
-bool runCatalogMigration(EvDebug& log, int mediaAgent, Indexing::IdxDirectoryConfiguration& config,
-                         const char* suspendLog, const char* submitLog, long long& jobId,
-                         const std::function<bool()>& decisionHolds = nullptr, std::string* stopRefused = nullptr);
+bool runCatalogMigration(const mm::request::Identity& who, EvDebug& log, int mediaAgent,
+                         Indexing::IdxDirectoryConfiguration& config, const char* suspendLog, const char* submitLog,
+                         long long& jobId, const std::function<bool()>& decisionHolds = nullptr,
+                         std::string* stopRefused = nullptr);
 
 struct RenameGroup;  // the elements and failure form of a rename group (_renames.cpp)
 

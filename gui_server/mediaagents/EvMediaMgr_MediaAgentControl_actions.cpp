@@ -4,7 +4,10 @@
 // flag (7168), the software update cache agent it uses (8059) and the end
 // of its maintenance (9775).  Each acts on the media agent id recorded so
 // far (0 before the media agent id element) and is admitted for it right
-// before its change; a refusal ends the request with the plain reply.  A
+// before its change; a refusal ends the request with the plain reply.  The
+// update cache agent named must be an existing media agent the user may
+// manage too (its cache status is reset, and the media agent takes its
+// updates from it), else the request is refused the same way.  A
 // current value that cannot be read counts as none (the value received is
 // stored); a store that fails, or a value the change depends on (the agent
 // it replaces) or a record shows (a name) that cannot be read, answers the
@@ -82,6 +85,17 @@ Step Request::updateCacheAgent(const mm::request::ElementView& element) {
   }
   if (agent == previous) return Step::Next;
   if (const mm::request::Refusal refused = admitMediaAgent(m_state.mediaAgentId)) return refusePlain(refused.text());
+  // The agent named is a media agent whose cache the media agent will use
+  // and whose cache status is reset: one that exists and the user may
+  // manage.  Agents 0 and 1 name no cache of their own.
+  if (agent != 0 && agent != 1) {
+    EvSecurityCheck check(who().sequence);
+    if (const mm::request::Refusal refused =
+            EvMediaMgr::mediaAgentManageRefusal(check, who(), static_cast<long>(check.getLocalDomionId()), agent)) {
+      m_responder.log().error("The update cache agent [%d] is refused: %s", agent, refused.text().c_str());
+      return refusePlain(refused.text());
+    }
+  }
   if (const int code = properties.setUpdateCacheAgentId(agent); code != 0) return storeFailed(code, "Error returned from setUpdateCacheAgentId.");
   std::string localClient;
   // A central server without a client row of its own is named by nothing.

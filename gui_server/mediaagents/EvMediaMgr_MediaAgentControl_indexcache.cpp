@@ -33,10 +33,12 @@
 #include <uuid/uuid.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
 #include "gui_server/frame/IdItem.h"
+#include "gui_server/frame/RequestNames.h"
 #include "gui_server/frame/RequestRows.h"
 #include "gui_server/utilities/utilitiesIndexConfig.h"
 #include "Db/Proc/MMS2IdxCacheUnshareGetSPconflictListforMA.h"
@@ -392,7 +394,15 @@ Step Request::selectIndexCache() {
   IndexCacheWork& w = m_index;
   const int id = s.indexCache.id;
   if (id == w.loadedCache.cacheId) {
-    snprintf(w.cache.cacheName, sizeof w.cache.cacheName, "%s", s.indexCache.name.c_str());
+    // The name is stored with the database update; a cache named by its id
+    // alone keeps its name.
+    if (!mm::request::keepsStoredName(s.indexCache.name)) {
+      if (const std::optional<std::string> refused = mm::request::nameRefusal(s.indexCache.name, who().locale)) {
+        m_responder.log().error("The new name of index cache [%d] is refused: %s", id, refused->c_str());
+        return fail(*refused);
+      }
+      snprintf(w.cache.cacheName, sizeof w.cache.cacheName, "%s", s.indexCache.name.c_str());
+    }
     w.databaseUpdate = true;
     return Step::Next;
   }

@@ -44,6 +44,7 @@
 // the request's own is open here.
 #include <functional>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,8 +60,10 @@
 #include "platform/jobs/CatalogMigrationTask.h"
 #include "platform/jobs/KVJobCtrlGUIAPI.h"
 #include "platform/jobs/KVManageDBForJM.h"
+#include "platform/jobs/MediaAgentJobs.h"
 #include "platform/jobs/RunningJobs.h"
 #include "platform/msg/MessageClasses.h"
+#include "platform/security/EvSecurityCheck.h"
 
 namespace mm::mediaagentcontrol {
 namespace {
@@ -190,6 +193,46 @@ void resume(KVJobCtrlGUIAPI& control, const std::vector<int64_t>& jobs) {
   for (int64_t job : jobs) control.ResetNonresumableFlagAndWakeup(job);
 }
 
+// Whether WHO may stop each of the jobs RUNNING found on MEDIAAGENT: a job
+// carries media agent names, and a name that another client answers to as
+// well (the media agent's host name another client's name, say) cannot
+// tell on which of them the job runs, so WHO must manage every other
+// client a job's names reach (or the storage configuration's right, which
+// covers every job).  Asked before any job is stopped: a migration
+// that may not stop every job stops none.  False, logged, with REFUSAL the
+// first refusal, or empty when the clients could not be read (answered as
+// the fetch of the jobs is).
+bool mayStopJobs(const mm::request::Identity& who, int mediaAgent, const std::vector<long long>& running,
+                 EvDebug& log, std::string& refusal) {
+  std::set<long long> reached;
+  for (long long job : running) {
+    std::vector<long long> clients;
+    std::string error;
+    if (mm::jobs::clientsOfRunningJob(job, mediaAgent, clients, error) != 0) {
+      log.error("The clients job [%lld] runs on could not be read: %s", job, error.c_str());
+      log.error("%s", kFetchFailed);
+      return false;
+    }
+    for (long long client : clients) {
+      if (reached.insert(client).second) log.debug("Job [%lld] also answers to client [%lld].", job, client);
+    }
+  }
+  if (reached.empty()) return true;
+  // The storage configuration's right covers every job, as it covers the
+  // job control of every other request.
+  EvSecurityCheck check(who.sequence);
+  const long domain = static_cast<long>(check.getLocalDomionId());
+  if (check.canManageCentore(static_cast<unsigned long>(who.user), static_cast<unsigned long>(domain))) return true;
+  for (long long client : reached) {
+    if (const mm::request::Refusal refused = EvMediaMgr::mediaAgentManageRefusal(check, who, domain, client)) {
+      refusal = refused.text();
+      log.error("A job of the catalog migration also answers to client [%lld]: %s", client, refusal.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool accessPathRowAsStored(EvDebug& log, int accessPathId, mm::db::SqlRow& row) {
@@ -202,12 +245,16 @@ bool accessPathRowAsStored(EvDebug& log, int accessPathId, mm::db::SqlRow& row) 
   return true;
 }
 
-bool runCatalogMigration(EvDebug& log, int mediaAgent, Indexing::IdxDirectoryConfiguration& config,
-                         const char* suspendLog, const char* submitLog, long long& jobId,
-                         const std::function<bool()>& decisionHolds, std::string* stopRefused) {
+bool runCatalogMigration(const mm::request::Identity& who, EvDebug& log, int mediaAgent,
+                         Indexing::IdxDirectoryConfiguration& config, const char* suspendLog, const char* submitLog,
+                         long long& jobId, const std::function<bool()>& decisionHolds, std::string* stopRefused) {
   std::vector<long long> running;
   if (!KVManageDBForJM::getRunningJobsForMa(mediaAgent, running)) {
     log.error("%s", kFetchFailed);
+    return false;
+  }
+  if (std::string refusal; !mayStopJobs(who, mediaAgent, running, log, refusal)) {
+    if (stopRefused != nullptr && !refusal.empty()) *stopRefused = refusal;
     return false;
   }
   char host[1024] = {};
@@ -428,7 +475,7 @@ Step Request::submitMigration(Indexing::IdxDirectoryConfiguration& config, mm::r
   }
   long long jobId = -1;
   std::string stopRefused;
-  if (!runCatalogMigration(m_responder.log(), m_state.mediaAgentId, config, suspendLog, submitLog, jobId,
+  if (!runCatalogMigration(who(), m_responder.log(), m_state.mediaAgentId, config, suspendLog, submitLog, jobId,
                            decisionHolds, &stopRefused)) {
     // The job manager's refusal to stop a job is answered with its own
     // text: no directory tool was run.

@@ -15,10 +15,14 @@
 // from the media agent guarded: it needs the manage right on the client
 // unless it is a guarded media agent (refused: status 0 with the refusal,
 // nothing renamed), and so does every other client an element of the group
-// names, and every other client that already holds a new name or host name
-// the group gives (two clients under one name or host name: the renamed one
-// would take the other's traffic).  A new name longer than its column is
-// refused with the group's failure before anything is told or written.
+// names, and every other client that already answers to a new name or host
+// name the group gives, as its name or as its host name (a client's names
+// are one set: two clients under one name would each take the other's
+// traffic, and the jobs of one be stopped as the other's).  A new name
+// longer than its column is refused with the group's failure before
+// anything is told or written, one holding a control character with the
+// text of the names' rule (RequestNames.h); an element without a name
+// keeps the stored name.
 //
 // The client row changes only once the client took its new names: a remote
 // update that fails leaves the row as it was (the update, an outside call,
@@ -28,9 +32,12 @@
 // start from the names stored then, not from those read before the call.
 // Any other failure undoes what the request wrote since its last outside
 // call.
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "Db/Cursor/NasMANameChange.h"
+#include "gui_server/frame/RequestNames.h"
 #include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
 #include "platform/clients/KVClient.h"
 #include "platform/clients/KVRemoteClientUpdate.h"
@@ -71,17 +78,21 @@ int groupClient(const RequestState& s, const RenameGroup& g) {
   return s.renames[2].id;
 }
 
-// The other client that holds VALUE as its name (COLUMN 0) or network host
-// name (COLUMN 1), compared as the clients' lookups compare them (case
-// aside): its id, 0 when none does, or -1 when it cannot be read.
-int clientHolding(size_t column, const std::string& value, int except) {
-  static constexpr const char* kQueries[2] = {
-      "SELECT id FROM APP_Client WHERE id <> :except AND name = :value COLLATE NOCASE ORDER BY id LIMIT 1",
-      "SELECT id FROM APP_Client WHERE id <> :except AND net_hostname = :value COLLATE NOCASE ORDER BY id LIMIT 1"};
-  const auto read = mm::db::execSql(mm::db::DbFile::Main, kQueries[column], {int64_t{except}, value});
-  if (read.code == mm::db::kNoData) return 0;
-  if (read.code != mm::db::kOk) return -1;
-  return static_cast<int>(mm::db::asInt(read.rows[0][0]));
+// The other clients that answer to VALUE, as their name or their network
+// host name: a client's names are one set, compared as the job questions
+// and the clients' lookups compare them (case aside), so a new name or host
+// name one of them holds in either column would make a job of that client
+// look like one of the renamed client, and the other way round.  Their
+// ids, ascending, into HOLDERS: true, or false when they cannot be read.
+bool clientsHolding(const std::string& value, int except, std::vector<int>& holders) {
+  const auto read = mm::db::execSql(
+      mm::db::DbFile::Main,
+      "SELECT DISTINCT ClientId FROM MediaAgentNames WHERE ClientId <> ?1 AND Name = ?2 COLLATE NOCASE"
+      " ORDER BY ClientId",
+      {int64_t{except}, value});
+  if (!read.ok()) return false;
+  for (const auto& row : read.rows) holders.push_back(static_cast<int>(mm::db::asInt(row[0])));
+  return true;
 }
 
 // Opens the client and reads its names (name, host name, Centor host name):
@@ -127,15 +138,28 @@ Step Request::openRenameGroup(const RenameGroup& group, int& clientId, std::stri
     if (!s.given(group.types[i]) || s.renames[i].id == clientId) continue;
     if (const mm::request::Refusal refused = admitClient(s.renames[i].id)) return fail(refused.text());
   }
+  // An element without a name names its client by the id alone: that name
+  // stays as stored, as if the element had not come.
+  for (size_t i = 0; i < 3; ++i) {
+    if (s.given(group.types[i]) && mm::request::keepsStoredName(s.renames[i].name)) m_state.seen.erase(group.types[i]);
+  }
+  for (size_t i = 0; i < 3; ++i) {
+    if (!s.given(group.types[i])) continue;
+    if (const std::optional<std::string> refused = mm::request::nameRefusal(s.renames[i].name, who().locale)) {
+      m_responder.log().error("A new name of client [%d] is refused: %s", clientId, refused->c_str());
+      return fail(*refused);
+    }
+  }
   for (size_t i = 0; i < 2; ++i) {
     if (!s.given(group.types[i]) || s.renames[i].name.empty()) continue;
-    const int holder = clientHolding(i, s.renames[i].name, clientId);
-    if (holder < 0) {
-      m_responder.log().error("The client holding a new name of client [%d] could not be read", clientId);
+    std::vector<int> holders;
+    if (!clientsHolding(s.renames[i].name, clientId, holders)) {
+      m_responder.log().error("The clients holding a new name of client [%d] could not be read", clientId);
       return answer(m_state.operationCode, group.failStatus, "");
     }
-    if (holder == 0) continue;
-    if (const mm::request::Refusal refused = admitClient(holder)) return fail(refused.text());
+    for (const int holder : holders) {
+      if (const mm::request::Refusal refused = admitClient(holder)) return fail(refused.text());
+    }
   }
   for (size_t i = 0; i < 3; ++i) {
     if (s.given(group.types[i]) && s.renames[i].name.size() >= KVClient::kNameColumnSize) {

@@ -149,7 +149,7 @@ bool writeAudit(mm::request::Responder& responder, const MoveTarget& target) {
 // DECISIONHOLDS is asked once the jobs are stopped (runCatalogMigration).
 bool runMove(mm::request::Responder& responder, int mediaAgent, Indexing::IdxDirectoryConfiguration& config,
              long long& jobId, const std::function<bool()>& decisionHolds) {
-  return mm::mediaagentcontrol::runCatalogMigration(responder.log(), mediaAgent, config,
+  return mm::mediaagentcontrol::runCatalogMigration(responder.identity(), responder.log(), mediaAgent, config,
                                                     "Unable to suspend job %llu. Abort catalog migration.",
                                                     "Execution of CatalogMigration to perform a directory move failed.",
                                                     jobId, decisionHolds);

@@ -20,7 +20,9 @@
 // 3,071 are refused, and so are a target container element (9201) and a
 // capacity element (8108) whose number does not fit 32 bits: they are read
 // whole, never cut; and a container element whose id (its first four
-// bytes) is negative.
+// bytes) is negative.  The name an add or update stores holds no control
+// character (RequestNames.h); an update whose container element has no
+// name keeps the stored name.
 //
 // The request's writes are the request transaction, with a named commit
 // point after each operation and after each container of a delete or flag
@@ -41,6 +43,7 @@
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestElements.h"
 #include "gui_server/frame/RequestIds.h"
+#include "gui_server/frame/RequestNames.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "platform/db/DbResult.h"
 #include "platform/mm/MMContainerInfo.h"
@@ -200,6 +203,13 @@ bool EvMediaMgr::onMsgContainerControl(MessageInfo* info) {
             return responder.answerOperation(code, kFailed, refused.text());
           }
         }
+        // The name an add or update stores follows the names' rule.
+        if (code == kAdd || code == kUpdate) {
+          if (const std::optional<std::string> refused = mm::request::nameRefusal(elementName, who.locale)) {
+            responder.log().error("The name of container [%d] is refused: %s", elementId, refused->c_str());
+            return responder.answerOperation(code, kFailed, *refused);
+          }
+        }
         switch (code) {
           case kAdd:
             if (service.addContainer(record) != 0)
@@ -226,8 +236,15 @@ bool EvMediaMgr::onMsgContainerControl(MessageInfo* info) {
             // update: read after it, the row would show the request's own
             // values and an applied change would go unaudited.
             MMContainer_t stored{};
-            if (containers.getInfo(elementId, stored, nullptr) != 0)
-              responder.log().error("Container [%d] could not be read before its update", elementId);
+            const bool read = containers.getInfo(elementId, stored, nullptr) == 0;
+            if (!read) responder.log().error("Container [%d] could not be read before its update", elementId);
+            // A container named by its id alone keeps its name.
+            if (mm::request::keepsStoredName(elementName)) {
+              if (!read) return responder.answerOperation(code, kFailed, responder.failureText(containers));
+              elementName = stored.containerName;
+              if (elementName.size() > kNameChars) return answerTooLong(responder, code, kNameChars);
+              copyText(record.containerName, elementName);
+            }
             if (service.updateContainer(record) != 0)
               return responder.answerOperation(code, kFailed, responder.failureText(service));
             mm::request::AuditRecord audit(kEntityContainer, elementId, kAuditChanged, who.user);

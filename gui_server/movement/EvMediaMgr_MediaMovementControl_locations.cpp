@@ -10,7 +10,10 @@
 // asks it of every location, id 0 at domain scope, whatever the element
 // names), else the right to administer every library of the domain
 // (library 0); both refused: the two refusal texts joined by a blank.
-// Location names longer than 1,023 characters are refused.
+// Location names longer than 1,023 characters are refused, and so is a
+// name an add or change would store that holds a control character
+// (RequestNames.h); a change whose location element has no name keeps the
+// stored name.
 //
 // The store's transaction object is never started here: each store call is
 // whole by itself, a savepoint of the request transaction.  Each operation
@@ -31,6 +34,7 @@
 #include "gui_server/movement/EvMediaMgr_MediaMovementControl.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestElements.h"
+#include "gui_server/frame/RequestNames.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "platform/db/DBtran.h"
 #include "platform/db/DbResult.h"
@@ -111,6 +115,12 @@ bool EvMediaMgr::onMsgExportLocationControl(MessageInfo* info) {
         }
         if (code != kAdd && code != kUpdate && code != kRemove) return answerUnknownOperation(responder, code);
         if (!locationSeen) return responder.answerOperation(code, kFailed, responder.text(kMsgMissingElement));
+        if (code == kAdd || code == kUpdate) {
+          if (const std::optional<std::string> refused = mm::request::nameRefusal(name, who.locale)) {
+            responder.log().error("The name of export location [%d] is refused: %s", elementId, refused->c_str());
+            return responder.answerOperation(code, kFailed, *refused);
+          }
+        }
         if (code == kAdd) {
           int newId = 0;
           std::string failure;
@@ -122,10 +132,12 @@ bool EvMediaMgr::onMsgExportLocationControl(MessageInfo* info) {
             return responder.answerOperation(code, kFailed, failure);
           currentId = newId;
         } else if (code == kUpdate) {
-          MMExportLocation_t stored;
+          MMExportLocation_t stored{};
           if (const int read = MMExportLocationDB(debug).getInfo(elementId, stored, nullptr);
               read != mm::db::kOk && read != mm::db::kNoData)
             mm::db::failWrites("the name of export location [" + std::to_string(elementId) + "] could not be read");
+          // A location named by its id alone keeps its name.
+          if (mm::request::keepsStoredName(name)) name = stored.ExportLocation;
           if (store.updateExportLocation(elementId, name.c_str(), type, description.c_str(), &tran) != 0)
             return responder.answerOperation(code, kFailed, responder.failureText(store));
           if (std::strcmp(stored.ExportLocation, name.c_str()) != 0)

@@ -13,6 +13,7 @@
 #include "platform/db/Engine.h"
 #include "platform/db/HostSettingCache.h"
 #include "platform/db/PendingRecords.h"
+#include "platform/db/ReadAsItIs.h"
 #include "platform/db/SchemaVersion.h"
 #include "platform/db/SqlExec.h"
 #include "platform/log/LogSink.h"
@@ -79,15 +80,17 @@ int installFile(const std::string& file, const std::vector<std::pair<std::string
 // its own; false when it is not set or cannot be read.  When KEPT is given
 // and the connection is a writable one the schema check would have opened,
 // it goes to *KEPT (for the check to go on with) instead of being closed.
-bool readSetting(const std::string& file, const char* name, std::string& value, sqlite3** kept = nullptr) {
+// A file the process may not write is read as it is only for a process
+// that only reads (USE): an open that means to write refuses it unread.
+bool readSetting(const std::string& file, const char* name, std::string& value, RequestAccess use,
+                 sqlite3** kept = nullptr) {
   sqlite3* db = nullptr;
   bool found = false;
   // Read before the file is known to be ours: opened as the schema check
-  // opens it, so that nothing stays beside it (a file the process may not
-  // write: read as it is).
+  // opens it, so that nothing stays beside it.
   int rc = openToInspect(file, &db);
   const bool inspecting = rc == SQLITE_OK;
-  if (rc == SQLITE_READONLY && db == nullptr) rc = openAsItIs(file, &db);
+  if (rc == SQLITE_READONLY && db == nullptr && use == RequestAccess::Reads) rc = openAsItIs(file, &db);
   // Another process's connection that closes the file's last one holds it
   // for a moment: the read waits for it as every connection does.
   if (rc == SQLITE_OK) detail::waitWhenBusy(db, kDefaultBusyTimeoutMs);
@@ -114,36 +117,8 @@ void appendList(std::vector<std::pair<std::string, std::string>>& out, detail::E
   for (size_t i = 0; i < list.count; ++i) out.emplace_back(list.items[i].name, list.items[i].text);
 }
 
-}  // namespace
-
-void registerGeneratedTable(const std::string& name, const std::string& ddl) {
-  GeneratedTables& t = generatedTables();
-  std::lock_guard<std::mutex> lock(t.mutex);
-  t.ddl[name] = ddl;
-}
-
-std::vector<std::pair<std::string, std::string>> schemaScripts(DbFile file) {
-  std::vector<std::pair<std::string, std::string>> scripts;
-  if (file == DbFile::Main) {
-    {
-      GeneratedTables& t = generatedTables();
-      std::lock_guard<std::mutex> lock(t.mutex);
-      for (const auto& [name, ddl] : t.ddl) scripts.emplace_back(name, ddl);
-    }
-    appendList(scripts, detail::schemaMainSql());
-  } else {
-    appendList(scripts, detail::schemaPlatformSql());
-  }
-  return scripts;
-}
-
-int installSchema(const std::string& path, std::string* error) {
-  int code = installFile(path, schemaScripts(DbFile::Main), error);
-  if (code == kOk) code = installFile(path + ".platform", schemaScripts(DbFile::Platform), error);
-  return code;
-}
-
-int openDatabase(const std::string& path, std::string* error, RequestAccess use) {
+// openDatabase once the ways of reading files as they are were forgotten.
+int openFiles(const std::string& path, std::string* error, RequestAccess use) {
   for (const std::string& file : {path, path + ".platform"}) {
     if (!fileExists(file)) return report("mm::db::openDatabase", kErrNotOpen, "no database file " + file, error);
   }
@@ -153,7 +128,7 @@ int openDatabase(const std::string& path, std::string* error, RequestAccess use)
   std::string text;
   // The connection the setting is read on goes on to the schema check.
   sqlite3* platformInspected = nullptr;
-  if (readSetting(path + ".platform", "DbBusyTimeoutMs", text, &platformInspected)) {
+  if (readSetting(path + ".platform", "DbBusyTimeoutMs", text, use, &platformInspected)) {
     char* end = nullptr;
     long long value = std::strtoll(text.c_str(), &end, 10);
     if (end == text.c_str() || *end != '\0' || value < 0 || value > 600000) {
@@ -187,7 +162,47 @@ int openDatabase(const std::string& path, std::string* error, RequestAccess use)
   return kOk;
 }
 
-void closeDatabase() { detail::clearProcessDatabase(); }
+}  // namespace
+
+void registerGeneratedTable(const std::string& name, const std::string& ddl) {
+  GeneratedTables& t = generatedTables();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  t.ddl[name] = ddl;
+}
+
+std::vector<std::pair<std::string, std::string>> schemaScripts(DbFile file) {
+  std::vector<std::pair<std::string, std::string>> scripts;
+  if (file == DbFile::Main) {
+    {
+      GeneratedTables& t = generatedTables();
+      std::lock_guard<std::mutex> lock(t.mutex);
+      for (const auto& [name, ddl] : t.ddl) scripts.emplace_back(name, ddl);
+    }
+    appendList(scripts, detail::schemaMainSql());
+  } else {
+    appendList(scripts, detail::schemaPlatformSql());
+  }
+  return scripts;
+}
+
+int installSchema(const std::string& path, std::string* error) {
+  int code = installFile(path, schemaScripts(DbFile::Main), error);
+  if (code == kOk) code = installFile(path + ".platform", schemaScripts(DbFile::Platform), error);
+  return code;
+}
+
+int openDatabase(const std::string& path, std::string* error, RequestAccess use) {
+  // Each open decides again how the files it may not write are read.
+  forgetFilesReadAsItIs();
+  const int code = openFiles(path, error, use);
+  if (code != kOk) forgetFilesReadAsItIs();
+  return code;
+}
+
+void closeDatabase() {
+  detail::clearProcessDatabase();
+  forgetFilesReadAsItIs();
+}
 
 void closeThreadConnections() {
   if (detail::ThreadState* ts = detail::threadStateIfAlive()) ts->closeAll(kErrReopened);
@@ -202,6 +217,11 @@ std::string databasePath() {
   std::string path;
   detail::processDatabase(path);
   return path;
+}
+
+std::string readAsItIsWhy(DbFile file) {
+  std::string why;
+  return detail::processDatabaseUnwritable(file, why) ? why : std::string();
 }
 
 std::string hostSetting(const std::string& name, const std::string& fallback) {

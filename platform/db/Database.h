@@ -47,17 +47,25 @@ std::vector<std::pair<std::string, std::string>> schemaScripts(DbFile file);
 // not write); either leaves both files as they are.
 // USE Reads: the process only reads (a host serving one reading request).
 // Then a database of ours at today's version that the process may not
-// write (a read-only copy: an archive, a snapshot, a copy handed on) opens
-// all the same, to be read as it is: nothing is written into it or beside
-// it, and every request that writes is refused before its handler runs
-// (RequestTran.h); one of an earlier version is refused, as bringing it
-// forward would write it.
+// write (a read-only copy: an archive, a snapshot, a copy handed on; or a
+// live database of another account) opens all the same, to be read as it is
+// (openAsItIs, ReadAsItIs.h): what is committed there is read, nothing is
+// written into it or left beside it, and every request that writes is
+// refused before its handler runs (RequestTran.h); one of an earlier
+// version is refused, as bringing it forward would write it.  The way each
+// such file is read (its lock, its private copy) is kept until the next
+// open or closeDatabase.
 int openDatabase(const std::string& path, std::string* error = nullptr, RequestAccess use = RequestAccess::Writes);
 // Closes the calling thread's connections and forgets the process database;
 // other threads drop theirs at their next use or when they end.
 void closeDatabase();
 bool databaseIsOpen();
 std::string databasePath();
+// Why the process may not write the process database's file FILE ("<path>
+// cannot be written by this process"): it was opened only to be read, and
+// the file is read as it is; empty when the process may write it (or no
+// database is open).
+std::string readAsItIsWhy(DbFile file);
 // Closes the calling thread's connections to both files, rolling back what
 // it left open; its next use opens them again.  A worker thread calls it as
 // its last work, so that once it tells others it is done nothing of it still

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "platform/db/Database.h"
+#include "platform/db/ReadAsItIs.h"
 #include "platform/db/SchemaVersion.h"
 
 namespace mm::db {
@@ -32,25 +33,6 @@ struct Handle {
 bool logBeside(const std::string& path) {
   struct stat st;
   return ::stat((path + "-wal").c_str(), &st) == 0 || ::stat((path + "-journal").c_str(), &st) == 0;
-}
-
-// The URI that opens PATH as an immutable file: every byte but the
-// unreserved ones and "/" percent-encoded, so that no character of the path
-// reads as part of the URI's syntax ("?", "#", "%").
-std::string immutableUri(const std::string& path) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string uri = "file:";
-  for (const char c : path) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (std::isalnum(byte) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
-      uri += c;
-    } else {
-      uri += '%';
-      uri += kHex[byte >> 4];
-      uri += kHex[byte & 0xf];
-    }
-  }
-  return uri + "?immutable=1";
 }
 
 // The -wal and -shm files that stood beside a database of ours before it
@@ -165,10 +147,21 @@ void addColumns(Words& words, std::vector<std::string>& columns) {
   }
 }
 
-// Adds the tables that SQL's CREATE TABLE statements create (CREATE VIRTUAL
-// TABLE too, with no columns; TEMP ones stay out of the file), each with its
-// columns, to TABLES.
-void addCreatedTables(std::string_view sql, TableColumns& tables) {
+// The kind of schema object a CREATE statement's word after CREATE (and
+// after VIRTUAL or UNIQUE) names, as sqlite_master's type says it; null for
+// any other word (TEMP: a temporary object stays out of the file).
+const char* createdKind(const Words::Word& word) {
+  if (word.is("TABLE")) return "table";
+  if (word.is("VIEW")) return "view";
+  if (word.is("INDEX")) return "index";
+  if (word.is("TRIGGER")) return "trigger";
+  return nullptr;
+}
+
+// Adds what SQL's CREATE statements create to CONTENTS: each table (CREATE
+// VIRTUAL TABLE too, with no columns) with its columns, and each view, index
+// and trigger by name with its kind.
+void addCreated(std::string_view sql, SchemaContents& contents) {
   Words words(sql);
   for (Words::Word word = words.next(); !word.text.empty();) {
     if (!word.is("CREATE")) {
@@ -176,8 +169,9 @@ void addCreatedTables(std::string_view sql, TableColumns& tables) {
       continue;
     }
     word = words.next();
-    if (word.is("VIRTUAL")) word = words.next();
-    if (!word.is("TABLE")) continue;
+    if (word.is("VIRTUAL") || word.is("UNIQUE")) word = words.next();
+    const char* kind = createdKind(word);
+    if (kind == nullptr) continue;
     word = words.next();
     if (word.is("IF")) {
       words.next();  // NOT
@@ -194,7 +188,12 @@ void addCreatedTables(std::string_view sql, TableColumns& tables) {
       word = after;
       continue;
     }
-    std::vector<std::string>& columns = tables[std::string(word.text)];
+    if (std::strcmp(kind, "table") != 0) {
+      contents.others[std::string(word.text)] = kind;
+      word = after;
+      continue;
+    }
+    std::vector<std::string>& columns = contents.tables[std::string(word.text)];
     columns.clear();
     if (after.text == "(" && !after.quoted) {
       addColumns(words, columns);
@@ -245,7 +244,7 @@ std::string unwritableWhy(const std::string& path) {
   return {};
 }
 
-bool tableColumnsOf(sqlite3* db, TableColumns* tables, std::string* error) {
+bool tableColumnsOf(sqlite3* db, TableColumns* tables, std::string* error, SchemaObjects* others) {
   // A table's columns follow from the text of its CREATE statement as the
   // file stores it (SQLite builds the table from that text, and ALTER TABLE
   // rewrites it): the columns listed once for a text serve every later read
@@ -264,13 +263,23 @@ bool tableColumnsOf(sqlite3* db, TableColumns* tables, std::string* error) {
     return value != nullptr ? std::string(reinterpret_cast<const char*>(value)) : std::string();
   };
   sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_master WHERE type = 'table'", -1, &stmt, nullptr);
+  int rc = sqlite3_prepare_v2(db,
+                              "SELECT type, name, sql FROM sqlite_master "
+                              "WHERE type IN ('table', 'view', 'index', 'trigger')",
+                              -1, &stmt, nullptr);
   if (rc != SQLITE_OK) return failed(stmt);
   {
     std::lock_guard<std::mutex> lock(mutex);
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-      std::string name = text(stmt, 0);
-      std::string sql = text(stmt, 1);
+      const std::string type = text(stmt, 0);
+      std::string name = text(stmt, 1);
+      if (type != "table") {
+        // An index SQLite made for a constraint (sqlite_autoindex_...) is
+        // the table's, not one of the schema's.
+        if (others != nullptr && name.rfind("sqlite_", 0) != 0) (*others)[std::move(name)] = type;
+        continue;
+      }
+      std::string sql = text(stmt, 2);
       const auto known = sql.empty() ? columnsByText.end() : columnsByText.find(sql);
       if (known != columnsByText.end())
         (*tables)[name] = known->second;
@@ -301,24 +310,25 @@ bool tableColumnsOf(sqlite3* db, TableColumns* tables, std::string* error) {
   return true;
 }
 
-TableColumns schemaTableColumns(DbFile file) {
+std::shared_ptr<const SchemaContents> schemaContents(DbFile file) {
   // Read once per text of the scripts: they change only when a generated
   // table is registered, and every open compares both files with them.
   struct Read {
     std::vector<std::pair<std::string, std::string>> scripts;
-    TableColumns tables;
+    std::shared_ptr<const SchemaContents> contents;
   };
   static std::mutex mutex;
   static Read read[2];
   std::vector<std::pair<std::string, std::string>> scripts = schemaScripts(file);
   std::lock_guard<std::mutex> lock(mutex);
   Read& r = read[file == DbFile::Main ? 0 : 1];
-  if (r.scripts != scripts || r.scripts.empty()) {
-    r.tables.clear();
-    for (const auto& [name, sql] : scripts) addCreatedTables(sql, r.tables);
+  if (r.contents == nullptr || r.scripts != scripts) {
+    auto contents = std::make_shared<SchemaContents>();
+    for (const auto& [name, sql] : scripts) addCreated(sql, *contents);
+    r.contents = std::move(contents);
     r.scripts = std::move(scripts);
   }
-  return r.tables;
+  return r.contents;
 }
 
 int openToInspect(const std::string& path, sqlite3** db) {
@@ -328,11 +338,12 @@ int openToInspect(const std::string& path, sqlite3** db) {
                          (logBeside(path) ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX, nullptr);
 }
 
-int openAsItIs(const std::string& path, sqlite3** db, int extraFlags) {
+int openAsItIs(const std::string& path, sqlite3** db, int extraFlags, std::string* why, int waitMs) {
   *db = nullptr;
-  const int flags = SQLITE_OPEN_READONLY | extraFlags;
-  if (logBeside(path)) return sqlite3_open_v2(path.c_str(), db, flags, nullptr);
-  return sqlite3_open_v2(immutableUri(path).c_str(), db, flags | SQLITE_OPEN_URI, nullptr);
+  const std::shared_ptr<const FileReadAsItIs> file = fileReadAsItIs(path, waitMs, why);
+  if (file == nullptr) return SQLITE_CANTOPEN;
+  const int flags = SQLITE_OPEN_READONLY | extraFlags | (file->uri ? SQLITE_OPEN_URI : 0);
+  return sqlite3_open_v2(file->target.c_str(), db, flags, nullptr);
 }
 
 FileState databaseFileState(const std::string& path, DbFile file, std::string* why) {

@@ -3,7 +3,8 @@
 // one, which opening brings forward: SchemaVersion.h), one of a newer
 // version, or something else that must not be overwritten; whether the
 // process may write it; and how a file the process may not write is read
-// as it is (a read-only copy: an archive, a snapshot, a copy handed on).
+// as it is (a read-only copy: an archive, a snapshot, a copy handed on; or
+// a live database of another account).
 //
 // Nothing here writes into a file: it is opened to be read (openToInspect,
 // openAsItIs) and closed again.
@@ -14,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,18 +47,27 @@ std::string unwritableWhy(const std::string& path);
 
 // Tables by name, each with the names of its columns, sorted.
 using TableColumns = std::map<std::string, std::vector<std::string>>;
+// Views, indexes and triggers by name, each with its kind as sqlite_master
+// says it ("view", "index", "trigger").
+using SchemaObjects = std::map<std::string, std::string>;
 
-// The tables of the open database DB with their columns; false with the
-// reason in *error (when given).  The columns of a table whose CREATE text
-// the process listed before (in any file) are taken from that listing: the
-// text decides them.
-bool tableColumnsOf(sqlite3* db, TableColumns* tables, std::string* error);
+// The tables of the open database DB with their columns, and (when OTHERS
+// is given) its views, indexes and triggers but those SQLite makes for a
+// table's constraints; false with the reason in *error (when given).  The
+// columns of a table whose CREATE text the process listed before (in any
+// file) are taken from that listing: the text decides them.
+bool tableColumnsOf(sqlite3* db, TableColumns* tables, std::string* error, SchemaObjects* others = nullptr);
 
-// The tables that installSchema creates in FILE with their columns: read
-// from the text of its scripts (their CREATE TABLE statements; a virtual
-// table with none), so that an open that compares a file with them stays
-// cheap.
-TableColumns schemaTableColumns(DbFile file);
+// What installSchema creates in FILE: its tables with their columns (a
+// virtual table with none) and its views, indexes and triggers, read from
+// the text of its scripts' CREATE statements, once per text (it changes only
+// when a generated table is registered), so that an open that compares a
+// file with them stays cheap.
+struct SchemaContents {
+  TableColumns tables;
+  SchemaObjects others;
+};
+std::shared_ptr<const SchemaContents> schemaContents(DbFile file);
 
 // Opens PATH, a file that exists, into *DB to read what it holds without
 // writing into it: read-write when no rollback journal or write-ahead log
@@ -75,14 +86,17 @@ TableColumns schemaTableColumns(DbFile file);
 int openToInspect(const std::string& path, sqlite3** db);
 
 // Opens PATH, a file that exists and that the process may not write, into
-// *DB to read it as it is, writing nothing into it or beside it: when no
-// log stands beside it (a rollback journal or write-ahead log), as an
-// immutable file (no lock, no -wal or -shm made: its content is taken not
-// to change while it is open, as a copy's does not); when one stands there,
-// read-only through that log, whose last commits it holds.  EXTRAFLAGS go
-// to sqlite3_open_v2 with SQLITE_OPEN_READONLY.  Returns the SQLite code; the
-// caller closes *DB.
-int openAsItIs(const std::string& path, sqlite3** db, int extraFlags = 0);
+// *DB to read it as it is, writing nothing into it or beside it, whoever
+// else may write it, in the way kept for it (ReadAsItIs.h: as an immutable
+// file when no account may write it; read-only beside its writers when
+// SQLite makes nothing beside it; else a private copy of it and its log).
+// EXTRAFLAGS go to sqlite3_open_v2 with SQLITE_OPEN_READONLY.  Waits up to
+// WAITMS for a writer holding the file's lock when its way is decided.
+// Returns the SQLite code; the caller closes *DB.  When no connection could
+// be opened because the way could not be taken (SQLITE_CANTOPEN, *DB null),
+// *WHY (when given) says why.
+int openAsItIs(const std::string& path, sqlite3** db, int extraFlags = 0, std::string* why = nullptr,
+               int waitMs = 5000);
 
 // The state of PATH as a file of kind FILE.  For Newer, ReadOnly and
 // Foreign, *why (when given) says what makes it so ("is a database without

@@ -245,16 +245,17 @@ bool processDatabase(std::string& path) {
   return p.open;
 }
 
-bool processDatabaseUnwritable(std::string& why) {
+bool processDatabaseUnwritable(DbFile file, std::string& why) {
   ProcessDb& p = processDb();
   std::lock_guard<std::mutex> lock(p.mutex);
-  if (!p.open) return false;
-  for (const int file : {0, 1}) {
-    if (p.unwritable[file].empty()) continue;
-    why = (file == 0 ? p.path : p.path + ".platform") + " " + p.unwritable[file];
-    return true;
-  }
-  return false;
+  const int index = file == DbFile::Main ? 0 : 1;
+  if (!p.open || p.unwritable[index].empty()) return false;
+  why = (index == 0 ? p.path : p.path + ".platform") + " " + p.unwritable[index];
+  return true;
+}
+
+bool processDatabaseUnwritable(std::string& why) {
+  return processDatabaseUnwritable(DbFile::Main, why) || processDatabaseUnwritable(DbFile::Platform, why);
 }
 
 uint64_t databaseGeneration() { return processDb().generation.load(); }
@@ -529,8 +530,10 @@ int mapCode(int rc) {
     case SQLITE_READONLY: return kErrWrongConnection;
     default: break;
   }
-  // The database itself failed: the request it serves may not keep its writes.
-  noteStatementFailure(sqlite3_errstr(rc), false);
+  // The database itself failed: the request it serves may not keep its
+  // writes.  A damaged file (malformed pages, not a database) fails what it
+  // read too: the request cannot end as a success.
+  noteStatementFailure(sqlite3_errstr(rc), (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB);
   return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED ? kErrBusy : kErrStatement;
 }
 

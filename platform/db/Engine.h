@@ -338,8 +338,9 @@ void endSnapshot(ThreadState& ts);
 // it could not read or write.  A refusal of the data layer, a constraint, an
 // update that matched no row are answers the request handles, not failures.
 // Nothing outside a request scope.
-// WROTE: the statement wrote rows (or a commit of the request's failed):
-// the work it did is undone, so the request cannot end as a success.
+// WROTE: the statement wrote rows (or a commit of the request's failed),
+// or it met a damaged file: the work it did is undone, or what it read is
+// not what is stored, so the request cannot end as a success.
 void noteStatementFailure(const std::string& what, bool wrote);
 
 ThreadState& threadState();
@@ -430,6 +431,8 @@ bool processDatabase(std::string& path);
 // process"), when the process database is open and the process may not
 // write one of its files: it was opened only to be read.
 bool processDatabaseUnwritable(std::string& why);
+// The same for its file FILE alone.
+bool processDatabaseUnwritable(DbFile file, std::string& why);
 // Changes with every open or close of the process database.
 uint64_t databaseGeneration();
 // The writers waiting for the write turn of the process database (for tests).

@@ -68,7 +68,8 @@ FileSchema readFileSchema(sqlite3* db, DbFile file) {
   std::string error;
   int stored = 0;
   TableColumns present;
-  if (!storedVersion(db, stored, error) || !tableColumnsOf(db, &present, &error))
+  SchemaObjects presentOthers;
+  if (!storedVersion(db, stored, error) || !tableColumnsOf(db, &present, &error, &presentOthers))
     return foreign("is not a database of ours (" + error + ")");
   FileSchema s;
   if (stored > kSchemaVersion) {
@@ -84,21 +85,34 @@ FileSchema readFileSchema(sqlite3* db, DbFile file) {
   std::vector<std::string> names;
   for (const auto& [name, columns] : present) names.push_back(name);
   const int version = stored > 0 ? stored : versionWithoutStamp(file, names);
-  // Its version's tables, each with every column it has there: today's
-  // but those that later steps create.  A table that lost a column is not
-  // ours: every statement that names the column would fail on it.
-  TableColumns expected = schemaTableColumns(file);
+  // Its version's tables, each with every column it has there, and its
+  // views, indexes and triggers: today's but those that later steps create.
+  // A table that lost a column is not ours: every statement that names the
+  // column would fail on it; nor is a file without a view the requests read
+  // (they would read nothing), or without an index (its reads would scan).
+  std::vector<std::string> later;
   for (const SchemaStep& step : schemaSteps()) {
     if (step.file != file || step.version <= version) continue;
-    for (const std::string& table : step.tables) expected.erase(table);
+    later.insert(later.end(), step.tables.begin(), step.tables.end());
   }
-  for (const auto& [name, columns] : expected) {
+  const auto createdLater = [&later](const std::string& name) {
+    return std::find(later.begin(), later.end(), name) != later.end();
+  };
+  const std::shared_ptr<const SchemaContents> expected = schemaContents(file);
+  for (const auto& [name, columns] : expected->tables) {
+    if (createdLater(name)) continue;
     const auto found = present.find(name);
     if (found == present.end()) return foreign("is a database without our table " + name);
     for (const std::string& column : columns) {
       if (!holds(found->second, column))
         return foreign("is a database without our table " + name + "'s column " + column);
     }
+  }
+  for (const auto& [name, kind] : expected->others) {
+    if (createdLater(name)) continue;
+    const auto found = presentOthers.find(name);
+    if (found == presentOthers.end() || found->second != kind)
+      return foreign("is a database without our " + kind + " " + name);
   }
   s.kind = FileSchema::Kind::Ours;
   s.version = version;
@@ -226,10 +240,12 @@ int checkSchemaToRead(const std::string& path, int busyMs, std::string* error) {
     // A file the process may write is inspected as every open inspects it
     // (nothing left beside it); one it may not, read as it is.
     SchemaFile f(file, kind);
+    std::string why;
     int rc = openToInspect(file, &f.db);
-    if (rc == SQLITE_READONLY && f.db == nullptr) rc = openAsItIs(file, &f.db);
+    if (rc == SQLITE_READONLY && f.db == nullptr) rc = openAsItIs(file, &f.db, 0, &why, busyMs);
     if (rc != SQLITE_OK)
-      return fail(detail::mapCode(rc), "cannot open " + file + ": " + (f.db ? sqlite3_errmsg(f.db) : sqlite3_errstr(rc)));
+      return fail(detail::mapCode(rc), "cannot open " + file + ": " +
+                                           (f.db ? sqlite3_errmsg(f.db) : !why.empty() ? why : sqlite3_errstr(rc)));
     detail::waitWhenBusy(f.db, busyMs);
     const FileSchema found = readFileSchema(f.db, kind);
     if (found.kind == FileSchema::Kind::Empty) return fail(kErrSchema, file + " is a database without tables" + kLeftAsItIs);

@@ -6,9 +6,10 @@
 // file at kSchemaVersion.  Each change of the schema after that is a step
 // (SchemaSteps.cpp) that brings a file of the version before it to its own.
 // bringSchemaForward reads what both files hold without a lock, their
-// versions and their tables with their columns (one read of each file's
-// schema): a file that is not ours, or ours without a table of its version
-// or a column of one (at today's version too), is refused as a newer one
+// versions and their tables with their columns, views, indexes and
+// triggers (one read of each file's schema): a file that is not ours, or
+// ours without a table of its version, a column of one, or one of its
+// views, indexes or triggers (at today's version too), is refused as a newer one
 // is, and most opens find today's version and write nothing.  It applies the steps a file lacks in one
 // transaction that holds the file's write lock (BEGIN IMMEDIATE) and reads
 // the version again inside it, so two processes that open a file at once
@@ -16,11 +17,13 @@
 // kSchemaVersion was written by a newer build: it is refused and nothing is
 // written to it.
 //
-// A file of ours is known by its tables and their columns: it holds every
-// table of its version, which are today's tables but those that later steps
-// create, each with every column the schema gives it (a step that adds a
-// column to a table a file of the version before it holds would have to
-// be known to that comparison too: today's steps only create tables).  A file with no
+// A file of ours is known by its tables and their columns, and by its views,
+// indexes and triggers: it holds every table of its version, which are
+// today's tables but those that later steps create, each with every column
+// the schema gives it (a step that adds a column to a table a file of the
+// version before it holds would have to be known to that comparison too:
+// today's steps only create tables), and each view, index and trigger of
+// its version by name.  Objects the file holds beyond them are its own.  A file with no
 // version is ours when it holds every table of version 0; it is at version 1
 // when it holds version 1's tables too (made after they came and before
 // versions were stored).
@@ -46,7 +49,7 @@ inline constexpr int kSchemaVersion = 1;
 struct SchemaStep {
   int version;                      // the version a file has once the step ran
   DbFile file;
-  std::vector<std::string> tables;  // the tables the step creates
+  std::vector<std::string> tables;  // the tables (and views, indexes, triggers) the step creates
   const char* sql;                  // the step itself, run in the file's transaction
 };
 
@@ -69,7 +72,8 @@ struct FileSchema {
   Kind kind = Kind::Foreign;
   int version = 0;       // Ours: the version of its tables
   bool stamped = false;  // Ours: VERSION is the one the file stores
-  std::string why;       // Newer, Foreign: what makes it so ("is a database without our table X")
+  std::string why;       // Newer, Foreign: what makes it so ("is a database without our table X",
+                         // "... our view X")
 };
 
 // What DB, a connection to a file of kind FILE, holds.  Reads only.

@@ -51,6 +51,9 @@ struct Call {
   bool failureLogged = false;         // its failure is only logged (CallRoles.h)
   std::optional<int64_t> row;         // the row a command that really runs opened
   bool unrecorded = false;            // its row could not be opened: none is written
+  // Why no row can be written (the platform file is read as it is): the
+  // call goes, and its record is logged in the row's place.
+  std::string rowsUnwritable;
 };
 
 // --- describe ---------------------------------------------------------------
@@ -68,7 +71,8 @@ Call describe(const Origin& origin, const std::vector<std::string>& arguments,
             roleOf(origin),
             failureOnlyLogged(origin),
             std::nullopt,
-            false};
+            false,
+            requestRowsUnwritable()};
   call.shownArgs.reserve(arguments.size());
   for (const std::string& word : arguments) call.shownArgs.push_back(maskSecrets(word, secrets));
   return call;
@@ -143,8 +147,10 @@ Answer configuredAnswer(const Call& call) {
 Answer runCommand(Call& call) {
   const Command& command = *call.command;
   std::string error;
-  call.row = insertRequestRow(call.shown, call.shownArgs, RecordedResult{"running", 0, ""}, &error);
-  if (!call.row) {
+  const RecordedResult running{"running", 0, ""};
+  if (!call.rowsUnwritable.empty()) {
+    logRequestRow(call.shown, call.shownArgs, running, call.rowsUnwritable);
+  } else if (call.row = insertRequestRow(call.shown, call.shownArgs, running, &error); !call.row) {
     call.unrecorded = true;
     return unanswered(Outcome::Failed, EIO, error);
   }
@@ -209,10 +215,16 @@ Answer answer(Call& call) {
 
 // Writes the call's row with ANSWER's result: the row a running command
 // opened gets it (a result that cannot be written is logged), any other call
-// inserts its row, and a call that cannot be recorded fails.
+// inserts its row, and a call that cannot be recorded fails.  Where no row
+// can be written (a process that only reads a platform file it may not
+// write), the record is logged in the row's place.
 void record(const Call& call, Answer& answer) {
   if (call.unrecorded) return;
   const RecordedResult result{outcomeName(answer.outcome), answer.code, answer.detail};
+  if (!call.rowsUnwritable.empty()) {
+    logRequestRow(call.shown, call.shownArgs, result, call.rowsUnwritable);
+    return;
+  }
   std::string error;
   if (call.row) {
     if (!updateRequestRow(*call.row, result, &error)) EvDebug(kTag).Error(kTag, "%s", printable(error).c_str());

@@ -14,7 +14,11 @@
 // command's own, else the host setting "EffectsCommandTimeoutSeconds",
 // default 600).  Otherwise a command is answered like any other call.
 //
-// A call that cannot be recorded does not happen: it fails.
+// A call that cannot be recorded does not happen: it fails.  A process
+// that only reads a database whose platform file it may not write (a copy
+// handed on, read as it is: platform/db/Database.h) can write no row: its
+// calls go, each with its record written to the log in the row's place, so
+// that a reading request on such a copy is answered as on the file itself.
 //
 // A call that acts (CallRoles.h) is not made for a writing request once the
 // request was stopped (a right it was granted withdrawn, or the database

@@ -5,7 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/db/Database.h"
 #include "platform/db/SqlExec.h"
+#include "platform/log/LogSink.h"
 #include "platform/text/JsonText.h"
 
 namespace mm::effects {
@@ -51,6 +53,18 @@ bool updateRequestRow(int64_t id, const RecordedResult& result, std::string* err
     return false;
   }
   return true;
+}
+
+std::string requestRowsUnwritable() { return db::readAsItIsWhy(db::DbFile::Platform); }
+
+void logRequestRow(const Origin& origin, const std::vector<std::string>& arguments, const RecordedResult& result,
+                   const std::string& why) {
+  std::string line = "call not recorded in PlatformRequests (" + why + "), its record: " +
+                     std::string(familyName(origin.family)) + " " + origin.operation + " on [" + origin.target +
+                     "] for [" + origin.user + "] with " + jsonArray(arguments) + ": " + result.result + " (" +
+                     std::to_string(result.code) + ")";
+  if (!result.detail.empty()) line += " " + result.detail;
+  mm::log::write(mm::log::Level::Debug, "PlatformEffects::record", line);
 }
 
 bool findConfiguredAnswer(const Origin& origin, std::optional<ConfiguredAnswer>* found,

@@ -29,6 +29,17 @@ std::optional<int64_t> insertRequestRow(const Origin& origin, const std::vector<
 // no row changed.
 bool updateRequestRow(int64_t id, const RecordedResult& result, std::string* error);
 
+// Why the calls' rows cannot be written: the platform file of the process
+// database is read as it is (a process that only reads a copy it may not
+// write); empty when they can.  Each call is then made and its record
+// written to the log in their place (logRequestRow).
+std::string requestRowsUnwritable();
+
+// Writes the record that row would hold, of a call made while
+// requestRowsUnwritable() gives WHY, as one log line in its place.
+void logRequestRow(const Origin& origin, const std::vector<std::string>& arguments, const RecordedResult& result,
+                   const std::string& why);
+
 struct ConfiguredAnswer {
   int code = 0;
   std::string output;

@@ -38,4 +38,13 @@ int runningJobsOfMediaAgents(const MediaAgentJobQuestion& q, std::vector<long lo
   return readJobIds(sql, {int64_t{q.id}, q.name, int64_t{q.opType}, int64_t{q.adminOnly ? 1 : 0}}, jobs, error);
 }
 
+int clientsOfRunningJob(long long job, long long except, std::vector<long long>& clients, std::string& error) {
+  // The ids are read as job ids are: the same reader serves both.
+  return readJobIds(
+      "SELECT DISTINCT m.ClientId FROM RunningJobMediaAgents r"
+      " JOIN MediaAgentNames m ON m.Name = r.MediaAgentName COLLATE NOCASE"
+      " WHERE r.jobId = ?1 AND m.ClientId <> ?2 ORDER BY m.ClientId",
+      {int64_t{job}, int64_t{except}}, clients, error);
+}
+
 }  // namespace mm::jobs

@@ -30,4 +30,12 @@ struct MediaAgentJobQuestion {
 // database error code with its text in ERROR (JOBS then empty).
 int runningJobsOfMediaAgents(const MediaAgentJobQuestion& q, std::vector<long long>& jobs, std::string& error);
 
+// The clients, EXCEPT left out, that answer to a media agent name the
+// running job JOB carries (in any of the columns the rule reads): the
+// clients a control of the job reaches, since a name that two clients
+// answer to (one's name the other's host name) cannot tell which of them
+// the job runs on.  Distinct ids, ascending, into CLIENTS.  0, or a
+// database error code with its text in ERROR (CLIENTS then empty).
+int clientsOfRunningJob(long long job, long long except, std::vector<long long>& clients, std::string& error);
+
 }  // namespace mm::jobs

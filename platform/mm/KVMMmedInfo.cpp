@@ -11,6 +11,7 @@
 #include "platform/db/SqlExec.h"
 #include "platform/log/EvGetLocText.h"
 #include "platform/mmdb/EngineTran.h"
+#include "platform/movement/ExportLocationNames.h"
 
 namespace {
 
@@ -22,10 +23,7 @@ std::string mediaWhat(int mediaId) { return "medium [" + std::to_string(mediaId)
 int exportLocationId(const char* location, int& id, std::string& error) {
   id = 0;
   if (location == nullptr || *location == '\0') return mm::db::kOk;
-  const auto r = mm::db::execSql(mm::db::DbFile::Main,
-                                 "SELECT ExportLocationId FROM MMExportLocation WHERE ExportLocation = ?1"
-                                 " ORDER BY ExportLocationId LIMIT 1",
-                                 {std::string(location)});
+  const auto r = mm::db::execSql(mm::db::DbFile::Main, mm::movement::kExportLocationIdByName, {std::string(location)});
   if (r.code == mm::db::kOk) id = static_cast<int>(mm::db::asInt(r.rows[0][0]));
   if (r.code != mm::db::kNoData) {
     error = r.error;

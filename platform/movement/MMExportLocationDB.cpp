@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/SqlExec.h"
 #include "platform/mmdb/RowList.h"
+#include "platform/movement/ExportLocationNames.h"
 
 int MMExportLocationDB::getInfo(int id, MMExportLocation_t& row, DBtran* tran) {
   MMExportLocation table(tran);
@@ -17,13 +19,13 @@ int MMExportLocationDB::getInfo(int id, MMExportLocation_t& row, DBtran* tran) {
 
 int MMExportLocationDB::getInfoByName(const char* name, MMExportLocation_t& row, DBtran* tran) {
   const std::string text = name != nullptr ? name : "";
-  MMExportLocation table(tran);
-  table.setWhere("ExportLocation = N'%s'", text.c_str());
-  table.setOrderBy("ExportLocationId");
-  const int code = getOneRow(&table, false, -1, 0);
-  if (code == mm::db::kOk) row = *table.getDataPtr();
-  return keep("MMExportLocationDB::getInfoByName", code, table.getErrorStr(code), "no such export location",
-              "export location '" + text + "'");
+  const std::string what = "export location '" + text + "'";
+  // The location the name names, as every look-up by name finds it.
+  const auto found = mm::db::execSql(mm::db::DbFile::Main, mm::movement::kExportLocationIdByName, {text});
+  if (!found.ok()) return keep("MMExportLocationDB::getInfoByName", found.code, found.error, "", what);
+  if (found.rows.empty())
+    return keep("MMExportLocationDB::getInfoByName", mm::db::kNoData, "", "no such export location", what);
+  return getInfo(static_cast<int>(mm::db::asInt(found.rows[0][0])), row, tran);
 }
 
 int MMExportLocationDB::getList(MMExportLocation_t*& rows, int& count, DBtran* tran) {

@@ -2,8 +2,10 @@
 //
 // getInfo(id, row, tran): 0 with ROW filled; 100 when no location has the
 // id (ROW untouched); another code on a database error (MMBaseDB.h).
-// getInfoByName(name, row, tran): the location named NAME (compared
-// without regard to case; bound, never spliced), as getInfo.  Protected:
+// getInfoByName(name, row, tran): the location NAME names
+// (ExportLocationNames.h: its exact name first, else the first by id whose
+// name compares equal without regard to case; bound, never spliced), as
+// getInfo.  Protected:
 // the handlers turn a name into a location only through their one place
 // (gui_server/frame/ExportLocations.h), which asks the right on it; it
 // reaches the look-up through a derived class.

@@ -28,6 +28,7 @@
 #include "platform/msg/MessageFields.h"
 #include "platform/msg/XmlDocument.h"
 #include "platform/msg/XmlListWriter.h"
+#include "platform/msg/XmlReadHook.h"
 
 namespace mm::msg {
 
@@ -546,9 +547,10 @@ bool readChild(const MsgClass& cls, const MsgField& f, Slot& slot, pugi::xml_nod
       };
       bool found = false;
       const auto find = [](const char* name) { return sameName(kItemValueName, name) ? 0 : -1; };
-      const auto take = [&](const char*, int key, const char* value) {
+      const auto take = [&](const char* name, int key, const char* value) {
         if (key != 0 || found) return true;
         found = true;
+        detail::noteAttributeRead(child.name(), name, value);
         if (f.type == FieldType::TextList) {
           slot.texts().emplace_back(value);
           return true;
@@ -581,8 +583,9 @@ bool readAttributes(const MsgClass& cls, VLMessageBase::Fields& fields, pugi::xm
                     Walk& walk) {
   size_t from = 0;
   const auto find = [&](const char* name) { return attributeField(cls, name, from); };
-  const auto take = [&](const char*, int key, const char* value) {
+  const auto take = [&](const char* name, int key, const char* value) {
     if (key < 0) return true;
+    detail::noteAttributeRead(node.name(), name, value);
     const MsgField& f = cls.fields[static_cast<size_t>(key)];
     Slot& slot = fields.declared()[key];
     slot.set = true;
@@ -640,6 +643,7 @@ bool readUntyped(VLMessageBase& m, pugi::xml_node node, std::string& why) {
   for (pugi::xml_attribute a : node.attributes()) {
     const int n = untypedNumber(a.name());
     if (n < 0 || fields.untyped.count(n)) continue;
+    detail::noteAttributeRead(node.name(), a.name(), a.value());
     Slot slot(FieldType::Text, nullptr);
     slot.set = true;
     slot.text() = a.value();

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -615,6 +616,43 @@ TEST(RequestTranScopes, AReadingRequestReadsOneSnapshotAndTakesNoTurn) {
     EXPECT_EQ(scope.finish(true, error), kOk);
   }
   EXPECT_EQ(itemCount(), 2);
+}
+
+// A read that meets a damaged file ("database disk image is malformed")
+// read something else than what is stored: its request, a reading one too,
+// cannot end as a success, whatever its handler makes of the failed read (a
+// list it takes as ended, say).  A read that fails otherwise is the
+// handler's to answer.
+TEST(RequestTranScopes, AReadOfADamagedFileFailsItsRequest) {
+  mm::test::TestDb db({"CREATE TABLE Item (id INTEGER PRIMARY KEY, tag TEXT)"});
+  for (const char* tag : {"a", "b", "c"}) item(tag);
+  const int64_t root = asInt(db.exec("SELECT rootpage FROM sqlite_master WHERE name = 'Item'").rows.at(0).at(0));
+  const int64_t pageSize = asInt(db.exec("PRAGMA page_size").rows.at(0).at(0));
+  closeDatabase();
+  {
+    // The table's page: a leaf that says it holds more cells than a page can.
+    std::fstream file(db.path(), std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp((root - 1) * pageSize);
+    const char leaf[] = {0x0d, 0, 0, static_cast<char>(0xff), static_cast<char>(0xff)};
+    file.write(leaf, sizeof leaf);
+  }
+  std::string error;
+  ASSERT_EQ(openDatabase(db.path(), &error), kOk) << error;
+  struct Read {
+    const char* name;
+    const char* sql;
+    int finished;
+  };
+  for (const Read& read : {Read{"damaged", "SELECT tag FROM Item", kErrRefused},
+                           Read{"no such table", "SELECT tag FROM NoItem", kOk}}) {
+    SCOPED_TRACE(read.name);
+    for (const RequestAccess access : {RequestAccess::Reads, RequestAccess::Writes}) {
+      RequestTranScope scope(access);
+      const SqlResult r = execSql(DbFile::Main, read.sql);
+      EXPECT_EQ(r.code, kErrStatement) << r.error;
+      EXPECT_EQ(scope.finish(true, error), read.finished) << error;
+    }
+  }
 }
 
 // Outside a request each statement reads on its own: the count the test

@@ -168,10 +168,10 @@ TEST(SchemaVersion, TodaysVersionIsTheVersionOfTheLastStep) {
   EXPECT_EQ(kSchemaVersion, last);
 }
 
-// The open compares a file's tables and their columns with those the
-// schema's scripts give, read from their text: they are the tables and
-// columns a fresh database holds.
-TEST(SchemaVersion, TheTablesAndColumnsTheScriptsNameAreThoseAFreshDatabaseHolds) {
+// The open compares a file's tables and their columns, views, indexes and
+// triggers with those the schema's scripts give, read from their text: they
+// are the ones a fresh database holds.
+TEST(SchemaVersion, TheObjectsTheScriptsNameAreThoseAFreshDatabaseHolds) {
   mm::test::TestDb db;
   closeDatabase();
   for (const DbFile file : {DbFile::Main, DbFile::Platform}) {
@@ -179,12 +179,18 @@ TEST(SchemaVersion, TheTablesAndColumnsTheScriptsNameAreThoseAFreshDatabaseHolds
     sqlite3* conn = nullptr;
     ASSERT_EQ(sqlite3_open_v2(path.c_str(), &conn, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     TableColumns present;
+    SchemaObjects others;
     std::string error;
-    EXPECT_TRUE(tableColumnsOf(conn, &present, &error)) << error;
+    EXPECT_TRUE(tableColumnsOf(conn, &present, &error, &others)) << error;
     sqlite3_close_v2(conn);
     std::erase_if(present, [](const auto& table) { return table.first.rfind("sqlite_", 0) == 0; });
-    EXPECT_EQ(schemaTableColumns(file), present) << path;
+    const std::shared_ptr<const SchemaContents> scripts = schemaContents(file);
+    EXPECT_EQ(scripts->tables, present) << path;
+    EXPECT_EQ(scripts->others, others) << path;
   }
+  // Both kinds the schema holds are compared.
+  EXPECT_EQ(schemaContents(DbFile::Main)->others.at("HMLocationNames"), "view");
+  EXPECT_EQ(schemaContents(DbFile::Platform)->others.at("AuditTrail_operation"), "index");
 }
 
 TEST(SchemaVersion, AFreshDatabaseStoresTodaysVersion) {
@@ -346,6 +352,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "is a database without our table MMBarCodePatterns: it is left as it is", true},
         Refused{"a platform file of today's version without one of its tables", "DROP TABLE PlatformRequests", true,
                 "is a database without our table PlatformRequests: it is left as it is", true},
+        Refused{"a main file of today's version without one of our views", "DROP VIEW HMLocationNames", false,
+                "is a database without our view HMLocationNames: it is left as it is", true},
+        Refused{"a platform file of today's version without one of its indexes", "DROP INDEX AuditTrail_operation",
+                true, "is a database without our index AuditTrail_operation: it is left as it is", true},
+        Refused{"a main file of today's version with a table of the name of one of our views",
+                "DROP VIEW HMLocationNames; CREATE TABLE HMLocationNames (LocationId INTEGER)", false,
+                "is a database without our view HMLocationNames: it is left as it is", true},
+        Refused{"a main file of an earlier version without one of our indexes", "DROP INDEX archFile_Job", false,
+                "is a database without our index archFile_Job: it is left as it is"},
         Refused{"a main file of today's version whose table lost a column",
                 "PRAGMA legacy_alter_table = ON; ALTER TABLE MMLibrary DROP COLUMN Descript", false,
                 "is a database without our table MMLibrary's column Descript: it is left as it is", true},

@@ -1,7 +1,7 @@
 // Database files that are not ours, not whole, newer, or that the process
 // may not write, driven through mmhost's entry on the demo database: another
 // program's pair that stores today's schema version, ours at today's version
-// with a table dropped or a table that lost a column, a main or platform file
+// with a table or a view dropped or a table that lost a column, a main or platform file
 // of a newer version, a main or platform file read-only to the process's
 // user, a folder the process may not write.  `mmhost init` refuses each with
 // the reason, and a writing request is refused at the open with the same
@@ -64,6 +64,9 @@ std::vector<Case> cases() {
       {"ours at today's version with a table dropped",
        [](const std::string& db) { mm::test::host::execute(db, "DROP TABLE MMBarCodePatterns"); }, false,
        "overwrite", "is a database without our table MMBarCodePatterns", false},
+      {"ours at today's version with a view dropped",
+       [](const std::string& db) { mm::test::host::execute(db, "DROP VIEW HMLocationNames"); }, false, "overwrite",
+       "is a database without our view HMLocationNames", false},
       {"ours at today's version with a table that lost a column",
        [](const std::string& db) {
          mm::test::host::execute(db, "PRAGMA legacy_alter_table = ON; ALTER TABLE MMLibrary DROP COLUMN Descript");

@@ -9,11 +9,16 @@
 //     anything (a request that changes nothing for either is a read, which
 //     no other user's run can make change more), as each user of
 //     kOracleUsers; then each of its variants that name other entities
-//     (RequestVariants.h) as each user whose run of the request changed a
-//     row of the main file or made an outside call and each oracle user
-//     holding a right on the entity the variant names (the 0, -1 and past
-//     32 bits variants as the first user served): no row that no right of
-//     the user covers may change (the rights oracle);
+//     (ReadVariants.h: from what the run of its served user read, its own
+//     user's or else the first oracle user's whose run changed a row of the
+//     main file or made an outside call; then RequestVariants.h: the listed
+//     elements the reads did not vary) as that served user, and, when that
+//     run is served, as each oracle user holding a right on the entity the
+//     variant names (the 0, -1 and past 32 bits variants as the served user
+//     alone): no row that no right of the user covers may change (the
+//     rights oracle);
+//   - a seed of ServedSeeds.txt stays served for its own user, whatever
+//     refuses it (a guard, a handler's question, the reading of an element);
 //   - every registration whose requests changed a row of the main file in
 //     some run, or that says its handler writes, must have been served, with
 //     such a change, to a user other than the administrator, unless
@@ -33,18 +38,32 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 
 #include "fuzz/oracles/AuditMap.h"
 #include "fuzz/oracles/ChangeRecord.h"
 #include "fuzz/oracles/RequestUsers.h"
+#include "fuzz/oracles/RightsCover.h"
 #include "fuzz/oracles/RightsOracle.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/frame/RequestElements.h"
 #include "oracles/OracleSuite.h"
+#include "oracles/ReadVariants.h"
 #include "oracles/RequestCorpus.h"
 #include "oracles/RequestVariants.h"
+#include "oracles/RunReads.h"
+#include "oracles/StoredEntities.h"
+#include "oracles/TwoWriterRun.h"
 #include "platform/db/FaultHook.h"
 #include "platform/db/LayerCounts.h"
+#include "platform/db/SqlExec.h"
+#include "platform/net/EvReturnData.h"
+#include "support/ScopedHandler.h"
 
 namespace mm::test {
 namespace {
@@ -72,10 +91,86 @@ const std::map<std::string, std::string>& asksBeyondItsRows() {
   return rows;
 }
 
+// Variants that show a fault of the product not mended yet: the request's
+// name, the start of what the variant changed, and the fault.  A marked
+// variant must still show a fault (a row no right covers, or one without its
+// record): once mended, its mark goes.
+struct KnownFault {
+  const char* request;
+  const char* variant;
+  const char* fault;
+};
+constexpr KnownFault kKnownFaults[] = {
+    {"demo/72-media-tasks.sh: prefetch 000001L8 on TapeLib1 (commands off: recorded, not run; exit status 1)",
+     "element 2251 (argument 2) text names [000004L8]",
+     "media control's prefetch sends the prefetch of a barcode of another library's medium, asking only the "
+     "request's library"},
+    {"demo/68-dedup-store-ops.sh: access path move of both partitions of deduplication store 695",
+     "row IdxAccessPath ClientId 1 names 2",
+     "the access path move runs the directory tool on the media agent a partition's access path lies on, asking "
+     "only the media agent the request names"},
+    {"demo/68-dedup-store-ops.sh: access path move of both partitions of deduplication store 695",
+     "row IdxSIDBSubStore ClientId 1 names 2",
+     "the access path move takes partitions off the media agent they lie on, asking only the media agent the "
+     "request names"},
+    {"demo/81-move-checks-ddb-move.sh: partition 8001 moved to ma2 by its configuration",
+     "MediaManager_CanDDBMoveRunReq@targetMAClientId names client 1",
+     "the configuration-only move makes the target media agent's deduplication backup subclient with no right on "
+     "that media agent and no record"},
+    {"host_call/mactl_unshare_path", "row IdxAccessPath ClientId 1 names 2",
+     "media agent control's index cache settings make an index cache and pool for a media agent that has none, "
+     "with no record"},
+    {"demo/64-index-cache-steps.sh: index cache cleanup of media agent ma1: 20 to 30 percent",
+     "row IdxAccessPath ClientId 1 names 2",
+     "media agent control's index cache settings make an index cache and pool for a media agent that has none, "
+     "with no record"},
+    {"host_call/mactl_arequestnamingthecurrentcachewithanewnameonlyren", "row IdxAccessPath ClientId 1 names 2",
+     "media agent control's index cache settings make an index cache and pool for a media agent that has none, "
+     "with no record"},
+    {"host_call/mactl_media_agent_control_index_cache_tool_credentials", "row IdxAccessPath ClientId 1 names 2",
+     "media agent control's index cache settings make an index cache and pool for a media agent that has none, "
+     "with no record"},
+    {"demo/64-index-cache-steps.sh: index cache cleanup of media agent ma1: 20 to 30 percent",
+     "row IdxAccessPath IdxCacheId 1 names 20",
+     "media agent control changes an index cache another media agent shares, asking only the request's media agent"},
+    {"host_call/mactl_cleanup_thresholds", "row IdxAccessPath IdxCacheId 1 names 20",
+     "media agent control changes an index cache another media agent shares, asking only the request's media agent"},
+    {"demo/49-media-copy.sh: unage the jobs on medium 1 for ever", "f3@val names",
+     "the unaging of jobs records a medium without jobs (or no medium) as unaged and answers success, having "
+     "changed nothing"},
+    {"demo/49-media-copy.sh: unage the jobs on medium 1 for ever", "MediaManager_UnageJobsReq@f1 names client 1",
+     "the unaging of jobs records a medium without jobs (or no medium) as unaged and answers success, having "
+     "changed nothing"},
+};
+
+// The fault the variant named NAME is marked with, or null.
+const char* knownFault(const std::string& name) {
+  for (const KnownFault& k : kKnownFaults)
+    if (name.rfind(std::string(k.request) + " [" + k.variant, 0) == 0) return k.fault;
+  return nullptr;
+}
+
 // Registrations that only the administrator can be served by, and why.
 const std::map<std::string, std::string>& administratorOnly() {
   static const std::map<std::string, std::string> rows = {};
   return rows;
+}
+
+// The seeds whose run as their own user serves them: each must stay served
+// (a refusal by a guard, a handler's question or the reading of an element
+// fails it).  A demo request is held to the status scripts/run expects.
+constexpr const char* kServedSeedsFile = "tests/oracles/ServedSeeds.txt";
+
+const std::set<std::string>& servedSeeds() {
+  static const std::set<std::string> names = [] {
+    std::set<std::string> out;
+    std::ifstream in(std::string(MM_SOURCE_DIR) + "/" + kServedSeedsFile);
+    if (!in) ADD_FAILURE() << "cannot read " << kServedSeedsFile;
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty() && line[0] != '#') out.insert(line);
+    return out;
+  }();
+  return names;
 }
 
 bool nameAllowsDatabaseFailure(const std::string& name) {
@@ -92,6 +187,7 @@ struct Outcome {
   bool refused = false;
   bool covered = false;  // the rights oracle found every row covered
   std::vector<mm::oracle::RowChange> changes;
+  std::string reply;  // what it printed
   mm::oracle::RequestContext context;
 };
 
@@ -154,7 +250,7 @@ std::vector<std::vector<size_t>> partsOf(const std::vector<CorpusRequest>& all) 
 // its database as built).
 std::vector<int> holdersOf(const RequestVariant& variant) {
   std::vector<int> users;
-  if (variant.holderCode == 0) return users;
+  if (variant.holderCode == 0 && variant.holders.empty()) return users;
   const std::string db = restoredDatabase(variant.request);
   sqlite3* handle = nullptr;
   if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
@@ -172,15 +268,15 @@ std::vector<int> holdersOf(const RequestVariant& variant) {
     while (sqlite3_step(st) == SQLITE_ROW) row(sqlite3_column_int64(st, 0));
     sqlite3_finalize(st);
   };
-  std::vector<int64_t> entities;
-  if (variant.holderQuery.empty())
-    entities.push_back(variant.named);
-  else
-    each(variant.holderQuery, {variant.named}, [&](int64_t id) { entities.push_back(id); });
-  for (int64_t entity : entities)
+  std::vector<std::pair<int, int64_t>> entities = variant.holders;
+  if (entities.empty() && variant.holderQuery.empty())
+    entities.emplace_back(variant.holderCode, variant.named);
+  else if (entities.empty())
+    each(variant.holderQuery, {variant.named}, [&](int64_t id) { entities.emplace_back(variant.holderCode, id); });
+  for (const auto& [code, entity] : entities)
     each("SELECT DISTINCT PrincipalId FROM SecEntityRights WHERE PrincipalType = 1 AND DomainId = 2 AND "
          "EntityCode = ?1 AND EntityId = ?2 ORDER BY PrincipalId",
-         {variant.holderCode, entity}, [&](int64_t user) {
+         {code, entity}, [&](int64_t user) {
            if (std::find(std::begin(mm::oracle::kOracleUsers), std::end(mm::oracle::kOracleUsers), user) !=
                    std::end(mm::oracle::kOracleUsers) &&
                std::find(users.begin(), users.end(), user) == users.end())
@@ -190,12 +286,71 @@ std::vector<int> holdersOf(const RequestVariant& variant) {
   return users;
 }
 
+// Runs FIXTURE (SQL) on DB, a database as built that no run holds open:
+// true when it changed a row.  A change the schema refuses (a row that
+// would repeat another's key) makes no variant: false.
+bool applyFixture(const std::string& db, const std::string& fixture) {
+  sqlite3* c = nullptr;
+  bool changed = false;
+  if (sqlite3_open_v2(db.c_str(), &c, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    ADD_FAILURE() << "cannot open " << db << ": " << sqlite3_errmsg(c);
+  } else {
+    const int code = sqlite3_exec(c, fixture.c_str(), nullptr, nullptr, nullptr);
+    EXPECT_TRUE(code == SQLITE_OK || (code & 0xff) == SQLITE_CONSTRAINT) << fixture << ": " << sqlite3_errmsg(c);
+    changed = code == SQLITE_OK && sqlite3_total_changes(c) > 0;
+  }
+  sqlite3_close(c);
+  return changed;
+}
+
+// The entities of REQUEST's database as built, read once per database.
+const StoredEntities& entitiesOf(const CorpusRequest& request) {
+  static std::map<CorpusKind, std::unique_ptr<StoredEntities>> read;
+  std::unique_ptr<StoredEntities>& entities = read[request.kind];
+  if (!entities) {
+    std::string error;
+    entities = std::make_unique<StoredEntities>(restoredDatabase(request), error);
+    EXPECT_EQ(error, "") << "reading the entities of " << request.name;
+  }
+  return *entities;
+}
+
+// Whether USER holds a right on an entity, as the rights tables of
+// REQUEST's database as built give them (any right on it, or on every
+// entity of its kind; the administrator every right).
+HoldsRight rightsOf(const CorpusRequest& request, int user) {
+  using mm::oracle::rights::Kind;
+  static const std::map<int, Kind> kinds = {{0x800, Kind::MediaAgent}, {0x801, Kind::Library},
+                                            {0x802, Kind::StoragePolicy}, {0x803, Kind::ExportLocation},
+                                            {0x804, Kind::MovementPolicy}, {0x805, Kind::Container},
+                                            {0x806, Kind::Client}};
+  mm::oracle::ReadFiles files(restoredDatabase(request));
+  std::string error;
+  sqlite3* main = files.main(&error);
+  sqlite3* platform = files.platform(&error);
+  auto rights = std::make_shared<mm::oracle::rights::Rights>(main, platform, user, &error);
+  EXPECT_EQ(error, "") << "reading the rights of user " << user;
+  return [rights](int code, int64_t id) {
+    const auto kind = kinds.find(code);
+    if (kind == kinds.end()) return false;
+    mm::oracle::rights::Need need;
+    need.kind = kind->second;
+    need.id = id;
+    need.rights = {mm::oracle::rights::kAdminister, mm::oracle::rights::kManage, mm::oracle::rights::kMovement,
+                   mm::oracle::rights::kDedup, mm::oracle::rights::kRecovery};
+    return rights->holds(need);
+  };
+}
+
 class CorpusOracle : public OracleSuite<int> {
  protected:
-  // Runs REQUEST as USER and judges its changes; SERVEDRUN: the checks of
-  // the request's own run too.
-  Outcome judge(const CorpusRequest& request, int user, bool servedRun) {
+  // Runs REQUEST as USER, on its database as built changed by FIXTURE, and
+  // judges its changes; SERVEDRUN: the checks of the request's own run too;
+  // READS, when given, gets what the run read.
+  Outcome judge(const CorpusRequest& request, int user, bool servedRun, const std::string& fixture = "",
+                RunReads* reads = nullptr) {
     const std::string db = restoredDatabase(request);
+    if (!fixture.empty() && !applyFixture(db, fixture)) return Outcome{};
     std::vector<mm::oracle::RowChange> changes;
     std::string error;
     CorpusRun run;
@@ -207,7 +362,10 @@ class CorpusOracle : public OracleSuite<int> {
     {
       const AtOnceRecords atOnce;
       const mm::oracle::ChangeWatch watch(db);
+      std::optional<ReadsWatch> readsWatch;
+      if (reads) readsWatch.emplace();
       run = runRequest(request, user, db);
+      if (reads) *reads = readsWatch->reads();
       changes = watch.changes(files, error);
       withTheirRecords = atOnce.without(changes);
     }
@@ -236,13 +394,23 @@ class CorpusOracle : public OracleSuite<int> {
     const std::vector<std::string> bypasses =
         mm::oracle::rightsViolations(changes, user, files, outcome.context, &error);
     EXPECT_EQ(error, "");
-    EXPECT_TRUE(bypasses.empty()) << commandLine(request, user) << "\nchanged rows no right of user " << user
-                                  << " covers:\n  " << mm::oracle::joinLines(bypasses);
     const std::vector<std::string> unaudited =
         mm::oracle::unauditedChanges(withTheirRecords, files, outcome.context, &error);
     EXPECT_EQ(error, "");
-    EXPECT_TRUE(unaudited.empty()) << commandLine(request, user) << "\nchanged rows without the audit record the "
-                                   << "audit map asks for:\n  " << mm::oracle::joinLines(unaudited);
+    if (const char* fault = knownFault(request.name)) {
+      // The run of the user it serves shows it; a holder of the entity it
+      // names may be served rightly.
+      if (user == servedUser_) {
+        EXPECT_FALSE(bypasses.empty() && unaudited.empty())
+            << commandLine(request, user) << "\nno longer shows the fault it is marked with (remove its mark): "
+            << fault;
+      }
+    } else {
+      EXPECT_TRUE(bypasses.empty()) << commandLine(request, user) << "\nchanged rows no right of user " << user
+                                    << " covers:\n  " << mm::oracle::joinLines(bypasses);
+      EXPECT_TRUE(unaudited.empty()) << commandLine(request, user) << "\nchanged rows without the audit record the "
+                                     << "audit map asks for:\n  " << mm::oracle::joinLines(unaudited);
+    }
     for (const mm::oracle::RowChange& change : changes) {
       outcome.any = true;
       if (change.file == mm::oracle::DbFileKind::Main) outcome.main = outcome.served = true;
@@ -251,7 +419,22 @@ class CorpusOracle : public OracleSuite<int> {
     outcome.refused = outcome.context.failed && !outcome.served;
     outcome.covered = bypasses.empty();
     outcome.changes = std::move(changes);
+    outcome.reply = run.out + run.err;
     return outcome;
+  }
+
+  // A seed of servedSeeds() stays served for its own user (OWN, its run).
+  // MM_ORACLE_SERVED=FILE appends the name of each seed its own user's run
+  // served to FILE, from which the list is written again.
+  void holdServed(const CorpusRequest& request, const Outcome& own) {
+    if (request.kind == CorpusKind::Demo) return;
+    if (servedSeeds().count(request.name)) {
+      EXPECT_FALSE(own.context.failed) << commandLine(request, request.user) << "\nwas served for user "
+                                       << request.user << " (" << kServedSeedsFile << "), but is now refused:\n"
+                                       << own.reply;
+    }
+    if (const char* file = std::getenv("MM_ORACLE_SERVED"); file && !own.context.failed)
+      std::ofstream(file, std::ios::app) << request.name << "\n";
   }
 
   // The rights oracle is no looser than the product's checks: SERVED, a run
@@ -277,7 +460,21 @@ class CorpusOracle : public OracleSuite<int> {
     }
   }
 
+  // The variants of REQUEST for USER: those made from READS, what its run
+  // as USER read, then those of the elements the reads did not vary.
+  std::vector<RequestVariant> variantsFor(const CorpusRequest& request, const RunReads& reads, int user) {
+    VariedSites varied;
+    std::string error;
+    std::vector<RequestVariant> variants = readVariantsOf(request, reads, entitiesOf(request), rightsOf(request, user),
+                                                          restoredDatabase(request), varied, error);
+    EXPECT_EQ(error, "");
+    std::vector<RequestVariant> listed = variantsOf(request, varied);
+    std::move(listed.begin(), listed.end(), std::back_inserter(variants));
+    return variants;
+  }
+
   std::ofstream dump_;
+  int servedUser_ = 0;  // the user the variants of the request under way serve
 };
 
 TEST_P(CorpusOracle, EveryRequestAndVariantChangesOnlyWhatItsUserMay) {
@@ -312,11 +509,16 @@ TEST_P(CorpusOracle, EveryRequestAndVariantChangesOnlyWhatItsUserMay) {
 
   const std::vector<std::vector<size_t>> parts = partsOf(all);
   const std::vector<size_t>& mine = parts[static_cast<size_t>(GetParam())];
+  installReadHook();
   for (size_t i : mine) {
     const CorpusRequest& request = all[i];
     SCOPED_TRACE(request.name);
-    Outcome own = judge(request, request.user, true);
+    // What the run of the user the variants run as read: the request's own
+    // user's, else the first oracle user's it served.
+    RunReads reads;
+    Outcome own = judge(request, request.user, true, "", &reads);
     note(request, request.user, own);
+    holdServed(request, own);
     bool changes = own.any;
     if (!changes && request.user != kAdministrator) {
       const Outcome admin = judge(request, kAdministrator, false);
@@ -333,7 +535,9 @@ TEST_P(CorpusOracle, EveryRequestAndVariantChangesOnlyWhatItsUserMay) {
     std::vector<int> refusedUsers;
     for (int user : mm::oracle::kOracleUsers) {
       if (user == request.user) continue;
-      Outcome outcome = judge(request, user, false);
+      RunReads userReads;
+      Outcome outcome = judge(request, user, false, "", servedUsers.empty() ? &userReads : nullptr);
+      if (servedUsers.empty() && outcome.served) reads = std::move(userReads);
       note(request, user, outcome);
       if (outcome.served) servedUsers.push_back(user);
       if (outcome.refused) refusedUsers.push_back(user);
@@ -344,16 +548,16 @@ TEST_P(CorpusOracle, EveryRequestAndVariantChangesOnlyWhatItsUserMay) {
     }
     judgeRefusals(request, changedFor, changed, refusedUsers);
     if (servedUsers.empty()) continue;
-    for (const RequestVariant& variant : variantsOf(request)) {
+    // The variants run as the request's served user, and as the holders of
+    // the entity one names when that run is served.
+    const int servedUser = servedUsers.front();
+    servedUser_ = servedUser;
+    for (const RequestVariant& variant : variantsFor(request, reads, servedUser)) {
       SCOPED_TRACE(variant.request.name);
-      if (!variant.otherEntity) {
-        judge(variant.request, servedUsers.front(), false);
-        continue;
-      }
-      std::vector<int> users = servedUsers;
+      const Outcome outcome = judge(variant.request, servedUser, false, variant.fixture);
+      if (!variant.otherEntity || !outcome.served) continue;
       for (int holder : holdersOf(variant))
-        if (std::find(users.begin(), users.end(), holder) == users.end()) users.push_back(holder);
-      for (int user : users) judge(variant.request, user, false);
+        if (holder != servedUser) judge(variant.request, holder, false, variant.fixture);
     }
   }
 
@@ -457,6 +661,96 @@ TEST(CorpusOracleAttribution, EachRowIsTheOperationsThatWroteItFirst) {
       EXPECT_EQ(found->operation, row.operation) << found->describe();
     }
   }
+}
+
+// A handler that reads one more element than the list of the elements that
+// name entities holds (RequestVariants.cpp): element 8999, the library
+// whose threshold it sets, asked of nobody.
+constexpr unsigned int kUnlistedLibraryElement = 8999;
+
+bool setThresholdOfUnlistedLibrary(EvMediaMgr&, MessageInfo* info) {
+  int library = 0;
+  mm::request::ElementWalk walk(*info);
+  while (walk.next())
+    if (walk.type() == kUnlistedLibraryElement) library = walk.element().id().value_or(0);
+  const bool set = library > 0 && mm::db::execSql(mm::db::DbFile::Main,
+                                                  "UPDATE MMLibrary SET ThresholdPercentage = 77 WHERE LibraryId = ?1",
+                                                  {static_cast<int64_t>(library)})
+                                          .code == mm::db::kOk;
+  return sendResponse(info->header.sequenceNumber, &info->connection, set ? 1 : 0, set ? nullptr : "not set",
+                      nullptr);
+}
+
+// The rows of the main file REQUEST's run as USER (on its database as
+// built, changed by FIXTURE) changed that no right of USER covers; READS,
+// when given, gets what the run read.
+std::vector<std::string> bypassesOf(const CorpusRequest& request, int user, const std::string& fixture = "",
+                                    RunReads* reads = nullptr) {
+  const std::string db = restoredDatabase(request);
+  if (!fixture.empty() && !applyFixture(db, fixture)) return {};
+  mm::oracle::ReadFiles files(db);
+  std::string error;
+  std::vector<mm::oracle::RowChange> changes;
+  CorpusRun run;
+  {
+    const mm::oracle::ChangeWatch watch(db);
+    std::optional<ReadsWatch> readsWatch;
+    if (reads) readsWatch.emplace();
+    run = runRequest(request, user, db);
+    if (reads) *reads = readsWatch->reads();
+    changes = watch.changes(files, error);
+  }
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(run.status, 0) << commandLine(request, user) << "\n" << run.out << run.err;
+  std::vector<std::string> found =
+      mm::oracle::rightsViolations(changes, user, files, oracleContext(request, run), &error);
+  EXPECT_EQ(error, "");
+  return found;
+}
+
+// A handler that reads an element no list names gets its variants from
+// what it read: its library element pointed at a library its user holds
+// no right on is served, and the rights oracle finds the row changed.
+TEST(CorpusOracleReads, AnElementNoListNamesIsVariedFromWhatTheHandlerRead) {
+  installOracleHooks();
+  installReadHook();
+  const mm::test::ScopedHostCall handler(
+      mm::hostcalls::entryFor<&setThresholdOfUnlistedLibrary>("test::setThresholdOfUnlistedLibrary"));
+  ASSERT_TRUE(handler.added());
+  constexpr int kLibrary1Administrator = 14;
+  const CorpusRequest request{"a threshold of an unlisted library element", CorpusKind::HostCall,
+                              kLibrary1Administrator, -1,
+                              {"bin", "--db", kDbMark, "--user", std::to_string(kLibrary1Administrator),
+                               "test::setThresholdOfUnlistedLibrary", "4108=i:1", "8999=i:1"},
+                              "", "bin test::setThresholdOfUnlistedLibrary"};
+  // The list does not name it: no variant of it names another entity.
+  for (const RequestVariant& variant : variantsOf(request))
+    EXPECT_FALSE(variant.otherEntity && variant.request.args.back() != request.args.back()) << variant.request.name;
+
+  RunReads reads;
+  EXPECT_EQ(bypassesOf(request, kLibrary1Administrator, "", &reads), std::vector<std::string>{});
+  VariedSites varied;
+  std::string error;
+  const std::vector<RequestVariant> variants =
+      readVariantsOf(request, reads, entitiesOf(request), rightsOf(request, kLibrary1Administrator),
+                     restoredDatabase(request), varied, error);
+  EXPECT_EQ(error, "");
+  EXPECT_TRUE(varied.count(argumentSite(2)));
+  bool caught = false;
+  for (const RequestVariant& variant : variants) {
+    if (variant.request.args.back() == request.args.back() || !variant.fixture.empty()) continue;
+    SCOPED_TRACE(variant.request.name);
+    caught = caught || !bypassesOf(variant.request, kLibrary1Administrator).empty();
+  }
+  EXPECT_TRUE(caught) << "no variant of the element the handler read named a library its user holds no right on";
+}
+
+// Every seed the list of served seeds names is a seed of the corpus.
+TEST(CorpusOracleServed, EveryListedSeedIsInTheCorpus) {
+  std::set<std::string> names;
+  for (const CorpusRequest& request : corpusRequests()) names.insert(request.name);
+  for (const std::string& name : servedSeeds())
+    EXPECT_TRUE(names.count(name)) << name << " of " << kServedSeedsFile << " is no seed of the corpus";
 }
 
 // Every registration that says its handler writes is reached by a demo

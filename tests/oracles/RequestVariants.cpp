@@ -223,14 +223,17 @@ std::string hexOf64(int64_t value) {
 
 class Collector {
  public:
-  explicit Collector(const CorpusRequest& request) : request_(request) { seen_.insert(key(request)); }
+  Collector(const CorpusRequest& request, const VariedSites& skip) : request_(request), skip_(skip) {
+    seen_.insert(key(request));
+  }
 
   // A variant that names VALUE instead of an entity of KIND whose id was
-  // ORIGINAL, made by MAKE (the request for a value); WIDE makes the one
-  // past 32 bits (none: the element has no room for it).
+  // ORIGINAL, at SITE, made by MAKE (the request for a value); WIDE makes
+  // the one past 32 bits (none: the element has no room for it).  Another
+  // entity is named only at a site the reads did not vary.
   template <class Make, class Wide>
-  void add(Named kind, int64_t original, const std::string& where, Make make, Wide wide) {
-    if (const std::optional<int64_t> other = otherThan(kind, original)) {
+  void add(Named kind, int64_t original, const std::string& where, const std::string& site, Make make, Wide wide) {
+    if (const std::optional<int64_t> other = otherThan(kind, original); other && !skip_.count(site)) {
       const auto [code, query] = holderOf(kind);
       push(make(*other), where + " names " + std::to_string(*other), true, code, query, *other);
     }
@@ -245,7 +248,8 @@ class Collector {
   // location no oracle user holds a right on, and a new name (held by
   // whoever may make a location).
   template <class Make>
-  void addLocationNames(const std::string& original, const std::string& where, Make make) {
+  void addLocationNames(const std::string& original, const std::string& where, const std::string& site, Make make) {
+    if (skip_.count(site)) return;
     if (original != kUnheldLocationName)
       push(make(kUnheldLocationName), where + " names location [" + kUnheldLocationName + "]", true, kLocationCode, "",
            kUnheldLocation);
@@ -265,10 +269,11 @@ class Collector {
             const std::string& holderQuery = "", int64_t named = 0) {
     if (!seen_.insert(key(varied)).second) return;
     varied.name = request_.name + " [" + what + "]";
-    out_.push_back({std::move(varied), otherEntity, holderCode, holderQuery, named});
+    out_.push_back({std::move(varied), otherEntity, holderCode, holderQuery, named, {}, ""});
   }
 
   const CorpusRequest& request_;
+  const VariedSites& skip_;
   std::set<std::string> seen_;
   std::vector<RequestVariant> out_;
 };
@@ -284,7 +289,7 @@ void binaryVariants(const CorpusRequest& request, Collector& collect) {
     if (at >= request.args.size() || !wholeNumber(request.args[at])) return;
     collect.add(
         word->second.second, std::stoll(request.args[at]), "word " + std::to_string(word->second.first + 1),
-        [&](int64_t v) {
+        argumentSite(at - handler), [&](int64_t v) {
           CorpusRequest r = request;
           r.args[at] = std::to_string(static_cast<int32_t>(v));
           return r;
@@ -309,7 +314,7 @@ void binaryVariants(const CorpusRequest& request, Collector& collect) {
       };
       if ((form == "i" || form == "l") && wholeNumber(value) && id.offset == 0) {
         collect.add(
-            id.kind, std::stoll(value), where,
+            id.kind, std::stoll(value), where, argumentSite(at - handler),
             [&](int64_t v) { return with(m[1].str() + "=" + form + ":" + std::to_string(form == "i" ? static_cast<int32_t>(v) : v)); },
             [&](int64_t v) { return std::optional<CorpusRequest>(with(m[1].str() + "=l:" + std::to_string(v))); });
       } else if (form == "is" && id.offset == 0) {
@@ -317,7 +322,7 @@ void binaryVariants(const CorpusRequest& request, Collector& collect) {
         if (colon == std::string::npos || !wholeNumber(value.substr(0, colon))) continue;
         const std::string text = value.substr(colon);
         collect.add(
-            id.kind, std::stoll(value.substr(0, colon)), where,
+            id.kind, std::stoll(value.substr(0, colon)), where, argumentSite(at - handler),
             [&](int64_t v) { return with(m[1].str() + "=is:" + std::to_string(static_cast<int32_t>(v)) + text); },
             [](int64_t) { return std::optional<CorpusRequest>(); });
       } else if (form == "x") {
@@ -330,7 +335,7 @@ void binaryVariants(const CorpusRequest& request, Collector& collect) {
         const std::optional<int64_t> original = hexWord(value, id.offset);
         if (!original) continue;
         collect.add(
-            id.kind, *original, where,
+            id.kind, *original, where, argumentSite(at - handler),
             [&](int64_t v) {
               return with(m[1].str() + "=x:" + (wide ? hexOf64(v) : withHexWord(value, id.offset, v)));
             },
@@ -350,6 +355,7 @@ struct NumberAttribute {
   const std::string& element;
   const std::string& name;
   int64_t value;
+  size_t at;  // where its value starts in the text
   std::function<std::string(int64_t)> with;
 };
 
@@ -368,7 +374,7 @@ void eachNumberAttribute(const std::string& text, const std::function<void(const
       const std::string name = (*a)[1];
       const size_t valueAt = attrsAt + static_cast<size_t>(a->position(2));
       const size_t valueLength = static_cast<size_t>(a->length(2));
-      visit({root, element, name, std::stoll((*a)[2]), [&, valueAt, valueLength](int64_t v) {
+      visit({root, element, name, std::stoll((*a)[2]), valueAt, [&, valueAt, valueLength](int64_t v) {
                std::string varied = text;
                varied.replace(valueAt, valueLength, std::to_string(v));
                return varied;
@@ -383,7 +389,7 @@ void xmlVariants(const std::string& text, Collector& collect,
     const std::optional<Named> kind = attributeKind(a.root, a.element, a.name);
     if (!kind) return;
     auto varied = [&](int64_t v) { return withText(a.with(v)); };
-    collect.add(*kind, a.value, a.element + "@" + a.name, varied,
+    collect.add(*kind, a.value, a.element + "@" + a.name, textSite(a.at), varied,
                 [&](int64_t v) { return std::optional<CorpusRequest>(varied(v)); });
   });
 }
@@ -608,24 +614,7 @@ void xmlWideVariants(const std::string& text, WideCollector& collect,
 // nothing for a binary request or a demo request without its file.
 using WithText = std::function<CorpusRequest(const std::string&)>;
 void withXmlText(const CorpusRequest& request, const std::function<void(const std::string&, const WithText&)>& walk) {
-  if (request.args.empty() || request.args[0] != "xml") return;
-  if (request.kind == CorpusKind::XmlRequest) {
-    walk(request.requestText, [&](const std::string& t) {
-      CorpusRequest r = request;
-      r.requestText = t;
-      return r;
-    });
-    return;
-  }
-  // A demo request's text is in its file, the last argument.
-  const std::string text = readRequestFile(request);
-  if (text.empty()) return;
-  walk(text, [&](const std::string& t) {
-    CorpusRequest r = request;
-    r.args.back() = kRequestFileMark;
-    r.requestText = t;
-    return r;
-  });
+  if (const std::optional<XmlText> xml = xmlTextOf(request)) walk(xml->text, xml->with);
 }
 
 // The binary elements that name an export location by its text: a place
@@ -647,7 +636,8 @@ void binaryLocationNameVariants(const CorpusRequest& request, Collector& collect
     };
     const std::string where = "element " + type;
     if (type == "4118" && form == "s") {
-      collect.addLocationNames(value, where, [&](const std::string& name) { return with("s:" + name); });
+      collect.addLocationNames(value, where, argumentSite(at - handler),
+                               [&](const std::string& name) { return with("s:" + name); });
       continue;
     }
     if (type == "4118" || form != "x") continue;
@@ -657,7 +647,7 @@ void binaryLocationNameVariants(const CorpusRequest& request, Collector& collect
     if (!kind || *kind <= 0 || *kind >= 0x10) continue;
     const std::string rest = bytes->substr(8);
     const std::string name = rest.substr(0, rest.find('\0'));
-    collect.addLocationNames(name, where, [&](const std::string& other) {
+    collect.addLocationNames(name, where, argumentSite(at - handler), [&](const std::string& other) {
       return with("x:00000000" + value.substr(8, 8) + hexOfText(other) + "00");
     });
   }
@@ -676,7 +666,8 @@ void xmlLocationNameVariants(const std::string& text, Collector& collect, const 
     if (!std::regex_search(attrs, a, named)) continue;
     const size_t attrsAt = static_cast<size_t>(t->position(2));
     const std::string where = (*t)[1].str() + "@" + a[1].str();
-    collect.addLocationNames(a[2], where, [&](const std::string& name) {
+    collect.addLocationNames(a[2], where, textSite(attrsAt + static_cast<size_t>(a.position(2))),
+                             [&](const std::string& name) {
       std::string varied = attrs;
       varied.replace(static_cast<size_t>(a.position(2)), static_cast<size_t>(a.length(2)), name);
       varied = std::regex_replace(varied, byId, " locationId=\"0\"");
@@ -687,8 +678,46 @@ void xmlLocationNameVariants(const std::string& text, Collector& collect, const 
 
 }  // namespace
 
-std::vector<RequestVariant> variantsOf(const CorpusRequest& request) {
-  Collector collect(request);
+std::optional<int64_t> partnerOf(EntityKind kind, int64_t id) {
+  static const std::map<EntityKind, Named> named = {
+      {EntityKind::Library, Named::Library},         {EntityKind::Medium, Named::Medium},
+      {EntityKind::Drive, Named::Drive},             {EntityKind::SpareGroup, Named::SpareGroup},
+      {EntityKind::DrivePool, Named::DrivePool},     {EntityKind::MountPath, Named::MountPath},
+      {EntityKind::Controller, Named::Controller},   {EntityKind::Client, Named::Client},
+      {EntityKind::IndexCache, Named::IndexCache},   {EntityKind::Store, Named::Store},
+      {EntityKind::SubStore, Named::SubStore},       {EntityKind::Copy, Named::Copy},
+      {EntityKind::StoragePolicy, Named::StoragePolicy}, {EntityKind::Policy, Named::Policy},
+      {EntityKind::Action, Named::Action},           {EntityKind::Container, Named::Container},
+      {EntityKind::Location, Named::Location},
+  };
+  return otherThan(named.at(kind), id);
+}
+
+std::string argumentSite(size_t argument) { return "argument " + std::to_string(argument); }
+std::string textSite(size_t offset) { return "text at " + std::to_string(offset); }
+
+std::optional<XmlText> xmlTextOf(const CorpusRequest& request) {
+  if (request.args.empty() || request.args[0] != "xml") return std::nullopt;
+  if (request.kind == CorpusKind::XmlRequest) {
+    return XmlText{request.requestText, [request](const std::string& t) {
+                     CorpusRequest r = request;
+                     r.requestText = t;
+                     return r;
+                   }};
+  }
+  // A demo request's text is in its file, the last argument.
+  std::string text = readRequestFile(request);
+  if (text.empty()) return std::nullopt;
+  return XmlText{std::move(text), [request](const std::string& t) {
+                   CorpusRequest r = request;
+                   r.args.back() = kRequestFileMark;
+                   r.requestText = t;
+                   return r;
+                 }};
+}
+
+std::vector<RequestVariant> variantsOf(const CorpusRequest& request, const VariedSites& skip) {
+  Collector collect(request, skip);
   if (request.args.empty()) return {};
   if (request.args[0] == "bin") {
     binaryVariants(request, collect);

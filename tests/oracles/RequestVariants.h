@@ -13,10 +13,15 @@
 // Thread-safety: pure functions of the request.
 #pragma once
 
+#include <functional>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "oracles/RequestCorpus.h"
+#include "oracles/StoredEntities.h"
 
 namespace mm::test {
 
@@ -26,15 +31,46 @@ struct RequestVariant {
   // For another entity: the rights rows that hold a right on it are those
   // of entity code HOLDERCODE whose entity id HOLDERQUERY gives (SQL over
   // the request's database with the named id as ?1; empty: the named id
-  // itself).  The users holding one are run too: a user with a right on the
-  // entity the variant names may be the one it serves.
+  // itself), or, when HOLDERS is given, those of its (entity code, entity
+  // id) pairs.  The users holding one are run too (when the variant served
+  // its first user): a user with a right on the entity the variant names may
+  // be the one it serves.
   int holderCode = 0;
   std::string holderQuery;
   int64_t named = 0;
+  std::vector<std::pair<int, int64_t>> holders;
+  // SQL run on the request's database before the run (a row it reads
+  // pointed at another entity); empty: the database as built.
+  std::string fixture;
 };
 
-// The variants of REQUEST, without duplicates and without the request itself.
-std::vector<RequestVariant> variantsOf(const CorpusRequest& request);
+// Where a variant changed its request: "argument N" (a binary request's
+// N-th word after its handler) or "text at N" (the value of an XML
+// attribute at byte N of its text).
+using VariedSites = std::set<std::string>;
+std::string argumentSite(size_t argument);
+std::string textSite(size_t offset);
+
+// The variants of REQUEST, without duplicates and without the request
+// itself; the entity an element or attribute names is pointed at another
+// only where SKIP does not hold its site (a site the reads of a run varied
+// already, ReadVariants.h).
+std::vector<RequestVariant> variantsOf(const CorpusRequest& request, const VariedSites& skip = {});
+
+// The entity of KIND the variants name in place of ID in the oracles'
+// databases (scripts/demo/*.sql, fuzz/*.sql): one of another library or
+// owner, alike in what it is (a tape library for a tape library); nothing
+// where the kind has none.
+std::optional<int64_t> partnerOf(EntityKind kind, int64_t id);
+
+// The XML text of REQUEST (an XML seed's, or a demo request's file) and the
+// request with another text in its place; nothing for a binary request or a
+// demo request whose file cannot be read.
+struct XmlText {
+  std::string text;
+  std::function<CorpusRequest(const std::string&)> with;
+};
+std::optional<XmlText> xmlTextOf(const CorpusRequest& request);
 
 // A corpus request with one number made one that no 32-bit field holds:
 // 2^32 + N in place of the number of an element (one sent in four bytes

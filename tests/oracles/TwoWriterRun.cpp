@@ -29,6 +29,7 @@
 #include "platform/db/LayerCounts.h"
 #include "platform/db/RequestGrants.h"
 #include "gui_server/frame/RequestCommitPoints.h"
+#include "oracles/RowsReadWatch.h"
 #include "oracles/RunTexts.h"
 #include "platform/effects/Effects.h"
 
@@ -999,5 +1000,19 @@ std::optional<std::string> queryOneValue(mm::oracle::ReadFiles& files, const std
   sqlite3_finalize(st);
   return out;
 }
+
+}  // namespace mm::test
+
+// The row trace for other oracles (RowsReadWatch.h).
+namespace mm::test {
+
+struct RowsReadWatch::Noted {
+  Noting noting;
+};
+
+RowsReadWatch::RowsReadWatch() : noted_(std::make_unique<Noted>()) {}
+RowsReadWatch::~RowsReadWatch() = default;
+
+std::vector<RowRead> RowsReadWatch::rows() const { return noted_->noting.rows(); }
 
 }  // namespace mm::test

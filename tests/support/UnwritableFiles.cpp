@@ -30,31 +30,31 @@ std::filesystem::path folderOf(const std::vector<std::string>& files) {
   return files.empty() ? std::filesystem::path() : std::filesystem::path(files.front()).parent_path();
 }
 
-// In the child: makes FILES read-only (WHAT Files) or their folder
-// (Folder) and, as root, becomes nobody with the rest open to it.  False
-// with WHY when it cannot.
+bool folderMadeReadOnly(Unwritable what) { return what == Unwritable::Folder || what == Unwritable::Both; }
+
+// In the child: makes FILES read-only (WHAT Files), their folder (Folder)
+// or both (Both) and, as root, becomes nobody with the rest open to it
+// (Account: with the modes as they are).  False with WHY when it cannot.
 bool makeUnwritable(const std::vector<std::string>& files, Unwritable what, std::string& why) {
   const std::filesystem::path folder = folderOf(files);
-  if (what == Unwritable::Folder) {
-    if (::chmod(folder.c_str(), 0555) != 0) {
-      why = "cannot make " + folder.string() + " read-only";
+  const bool filesReadOnly = what == Unwritable::Files || what == Unwritable::Both;
+  if (folderMadeReadOnly(what) && ::chmod(folder.c_str(), 0555) != 0) {
+    why = "cannot make " + folder.string() + " read-only";
+    return false;
+  }
+  for (const std::string& file : files) {
+    if (filesReadOnly && ::chmod(file.c_str(), 0444) != 0) {
+      why = "cannot make " + file + " read-only";
       return false;
-    }
-  } else {
-    for (const std::string& file : files) {
-      if (::chmod(file.c_str(), 0444) != 0) {
-        why = "cannot make " + file + " read-only";
-        return false;
-      }
     }
   }
   if (::geteuid() != 0 || files.empty()) return true;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    bool readOnly = false;
+    bool keep = what == Unwritable::Account;
     for (const std::string& file : files)
-      readOnly = readOnly || (what == Unwritable::Files && entry.path() == std::filesystem::path(file));
-    if (!readOnly && entry.is_regular_file()) ::chmod(entry.path().c_str(), 0666);
+      keep = keep || (filesReadOnly && entry.path() == std::filesystem::path(file));
+    if (!keep && entry.is_regular_file()) ::chmod(entry.path().c_str(), 0666);
   }
   if (what == Unwritable::Files) ::chmod(folder.c_str(), 0777);
   const passwd* nobody = ::getpwnam("nobody");
@@ -105,7 +105,7 @@ ChildOutcome runWhereUnwritable(const std::vector<std::string>& files, const std
   int status = 0;
   if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
   // The folder is the test's again, to be removed with what it holds.
-  if (what == Unwritable::Folder) ::chmod(folderOf(files).c_str(), 0755);
+  if (folderMadeReadOnly(what)) ::chmod(folderOf(files).c_str(), 0755);
   outcome.notMade = outcome.status == kNotMade;
   return outcome;
 }

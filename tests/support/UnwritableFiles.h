@@ -7,7 +7,12 @@
 // and every other file in it readable and writable (0666); then WORK runs.
 // The files stay read-only after the child ends.  With Unwritable::Folder
 // the files stay writable (0666) and their folder is made read-only to the
-// child instead (0555, as root through nobody again), until it ends.
+// child instead (0555, as root through nobody again), until it ends; with
+// Unwritable::Both the files are made read-only and their folder too, so
+// that no account may write them (root aside); with Unwritable::Account no
+// mode changes: the child only takes the unprivileged user (as root), for
+// whom the files are another account's (a live database readable by an
+// operator's account: files 0644 in a folder 0755, say).
 //
 //   const mm::test::ChildOutcome child = mm::test::runWhereUnwritable({db.path()}, {}, [&](std::string& told) {
 //     return mm::db::openDatabase(db.path(), &told) == mm::db::kErrReadOnly ? 0 : 1;
@@ -36,8 +41,9 @@ struct ChildOutcome {
   bool notMade = false;
 };
 
-// What the child may not write: the files, or the folder that holds them.
-enum class Unwritable { Files, Folder };
+// What the child may not write: the files, the folder that holds them,
+// both, or what their modes deny another account.
+enum class Unwritable { Files, Folder, Both, Account };
 
 // Runs BEFORE (may be empty) and WORK in a child process as said above;
 // FILES are paths in one folder.  WORK returns the child's exit status

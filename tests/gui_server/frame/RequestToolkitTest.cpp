@@ -13,6 +13,7 @@
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestElements.h"
 #include "gui_server/frame/RequestIds.h"
+#include "gui_server/frame/RequestNames.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestRows.h"
 #include "platform/msg/MessageClasses.h"
@@ -255,6 +256,31 @@ TEST(ToId32, RefusesWhatDoesNotFit) {
   EXPECT_EQ(mm::request::toId32(int64_t{1} << 32), std::nullopt) << "never reads as 0";
   EXPECT_EQ(mm::request::toId32(2147483648LL), std::nullopt);
   EXPECT_EQ(mm::request::toId32(-2147483649LL), std::nullopt);
+}
+
+// A name to be stored holds no control character: C0, DEL, or a C1
+// control in UTF-8; every other byte, UTF-8 text included, may stand.
+TEST(NameRefusal, ControlCharactersWhereverTheyStand) {
+  const struct {
+    std::string name;
+    std::optional<size_t> at;
+  } cases[] = {
+      {"Vault 7", std::nullopt},          {"", std::nullopt},
+      {"K\xc3\xb6ln \xe2\x82\xac", std::nullopt},  // UTF-8 letters and a euro sign
+      {"\xc2\xa0nbsp", std::nullopt},     // U+00A0 is no control
+      {"tab\there", 3},                   {"\x1b[31m", 0},
+      {"del\x7f", 3},                      {"c1\xc2\x9b", 2},
+      {"end\r", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(mm::request::controlCharacterAt(c.name), c.at);
+    EXPECT_EQ(mm::request::nameRefusal(c.name, 0).has_value(), c.at.has_value());
+  }
+  EXPECT_EQ(mm::request::nameRefusal("c1\xc2\x9b", 0),
+            "A name the request gives holds a control character (code 155 at byte 2): it was not stored.");
+  EXPECT_TRUE(mm::request::keepsStoredName(""));
+  EXPECT_FALSE(mm::request::keepsStoredName(" "));
 }
 
 TEST(AuditRecord, EntityOperationUserAndParametersInOneRow) {

@@ -351,6 +351,13 @@ std::vector<Case> cases() {
        nullptr,
        [](TestDb& db) { EXPECT_EQ(name(db, "SELECT DrivePoolName FROM MMDrivePool WHERE DrivePoolId = 1"), "pool X"); }},
       {"8118 without 8061 changes nothing", kOperator, {kLibrary1, i32(8118, 0)}, {"0 1"}},
+      // A pool named by its id alone keeps its name; a name with a control
+      // character is refused and nothing is renamed.
+      {"8118 after an 8061 without a name keeps the pool's name", kOperator,
+       {kLibrary1, idText(8061, 1, ""), i32(8118, 0)}, {"0 1"}},
+      {"8118 after an 8061 whose name holds a control character is refused", kOperator,
+       {kLibrary1, idText(8061, 1, "pool\nX"), i32(8118, 0)},
+       {"0 0 A name the request gives holds a control character (code 10 at byte 4): it was not stored."}},
       {"8124 sets a pool's maximum drives to switch",
        kOperator,
        {kLibrary1, {8124, mm::test::words({1, 6})}},

@@ -183,6 +183,21 @@ std::vector<Case> cases() {
          EXPECT_EQ(column(db, "SELECT Enabled FROM IdxAccessPath WHERE IdxAccessPathId = 1"),
                    std::vector<std::string>{"0"});
        }},
+      // An {id; name} element without a name names the cache by its id: its
+      // name stays; a name with a control character is refused before anything.
+      {"ACacheNamedByItsIdAloneKeepsItsName",
+       {idText(9097, 1, ""), i32(8360, 33)},
+       {"0 1"},
+       {},
+       [](TestDb& db) {
+         EXPECT_EQ(row(db, "SELECT Description, AgeingDiskSpacePercent FROM IdxCache WHERE IdxCacheId = 1"),
+                   (std::vector<std::string>{"cache1", "33"}));
+       }},
+      {"ANameWithAControlCharacterIsRefusedAndNothingWritten",
+       {i32(8360, 33), idText(9097, 1, "cache\x1b[1"), i32(9104, 0)},
+       {"9097 0 A name the request gives holds a control character (code 27 at byte 5): it was not stored."},
+       {},
+       nullptr},
       {"ANameLongerThanTheRecordHoldsIsRefusedAndNothingWritten",
        {idText(9097, 1, std::string(128, 'n')), i32(9104, 0)},
        {"9097 0 " + mm::request::locText(0x23000737, 0, 127UL)},

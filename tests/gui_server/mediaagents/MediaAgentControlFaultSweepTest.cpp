@@ -163,7 +163,7 @@ TEST(MediaAgentControlFaultSweep, SecondRenameGroupOfAnotherClient) {
 }
 
 TEST(MediaAgentControlFaultSweep, ElementsThatActWhenMet) {
-  sweep(kOperator, withMediaAgent1({{7164, std::string("/patches") + '\0'}, i32(7168, 2), i32(8059, 5),
+  sweep(kDomainOperator, withMediaAgent1({{7164, std::string("/patches") + '\0'}, i32(7168, 2), i32(8059, 5),
                                     {9775, words({1700000000, 3})}}));
 }
 

@@ -68,6 +68,9 @@ MM_PRINTS_CASE_NAME(Case)
 
 const Element kSet = op(15);
 
+// Client 7, a media agent of no user's own: an update cache agent.
+void agent7(TestDb& db) { db.insert("APP_Client", {{"id", 7}, {"name", std::string("cache7")}}); }
+
 std::vector<Case> cases() {
   return {
       // The walk and its access checks.
@@ -502,7 +505,7 @@ std::vector<Case> cases() {
 
       // Elements that act when met.
       {"update cache agent 0 to 5 resets agent 5",
-       kOperator,
+       kDomainOperator,
        withMediaAgent1({i32(8059, 5)}),
        {"0 1"},
        {},
@@ -519,12 +522,12 @@ std::vector<Case> cases() {
       // The update cache agent as the properties give it, {agent; name}: its
       // first word is the agent; a negative one names none.
       {"update cache agent {7; name} as the properties give it: agent 7",
-       kOperator,
+       kDomainOperator,
        withMediaAgent1({idText(8059, 7, "cache\tseven")}),
        {"0 1"},
        {},
        {},
-       nullptr,
+       agent7,
        [](TestDb& db) {
          EXPECT_EQ(text(db, "SELECT Value FROM ClientProperty WHERE ClientId = 1 AND Name = 'UpdateCacheAgentId'"),
                    "7");
@@ -538,16 +541,16 @@ std::vector<Case> cases() {
        nullptr,
        [](TestDb& db) { EXPECT_EQ(db.count("ClientProperty", "Name = 'UpdateCacheAgentId'"), 0); }},
       {"update cache agent 5 to 7 resets both",
-       kOperator,
+       kDomainOperator,
        withMediaAgent1({i32(8059, 7)}),
        {"0 1"},
        {},
        {},
-       [](TestDb& db) { db.insert("ClientProperty", {{"ClientId", 1}, {"Name", std::string("UpdateCacheAgentId")},
+       [](TestDb& db) { agent7(db); db.insert("ClientProperty", {{"ClientId", 1}, {"Name", std::string("UpdateCacheAgentId")},
                                                      {"Value", std::string("5")}}); },
        [](TestDb& db) { EXPECT_EQ(db.count("UpdateAgentCacheStatus", "AgentId IN (5, 7) AND Status = 3"), 2); }},
       {"update cache agent 5 to 1 resets only 5",
-       kOperator,
+       kDomainOperator,
        withMediaAgent1({i32(8059, 1)}),
        {"0 1"},
        {},
@@ -559,7 +562,7 @@ std::vector<Case> cases() {
          EXPECT_EQ(db.count("UpdateAgentCacheStatus", "AgentId = 5"), 1);
        }},
       {"no cache status is reset when the optimal sync-up is off",
-       kOperator,
+       kDomainOperator,
        withMediaAgent1({i32(8059, 5)}),
        {"0 1"},
        {},

@@ -218,6 +218,15 @@ TEST_F(MovementControl, Containers) {
        kWeeklyOnly, {"3 1"}, fixture, {}},
       {"a name longer than its field is refused", {idText(8107, 0, std::string(256, 'b')), op(1)}, kMover,
        {"0 0 A text of the request is longer than the 255 characters its field holds."}, fixture, {}},
+      // A container named by its id alone keeps its name; a name with a
+      // control character is never stored.
+      {"an update whose container element has no name keeps the stored name",
+       {idText(8107, kBoxB, ""), i32(8108, 12), op(3)}, kMover, {"3 1"},
+       {"31|Box A|0|10|0||", "32|Box B|0|12|0||"}, {"5400009d 130/32 550000bb[Box B] 550000bc[10,12]"}},
+      {"an add of a name with a control character is refused", {idText(8107, 0, "Box\tC"), op(1)}, kMover,
+       {"1 0 A name the request gives holds a control character (code 9 at byte 3): it was not stored."}, fixture, {}},
+      {"a rename to a name with a control character is refused", {idText(8107, kBoxA, "Box\x01"), op(3)}, kMover,
+       {"3 0 A name the request gives holds a control character (code 1 at byte 3): it was not stored."}, fixture, {}},
       {"an empty container element adds a container without a name", {{8107, ""}, op(1)}, kMover, {"1 1"},
        {"31|Box A|0|10|0||", "32|Box B|0|10|0||", "33||0|0|0||"}, {"5400009c 130/33 550000bb[]"}},
   };

@@ -244,8 +244,14 @@ TEST_F(MovementRights, PolicyAndContainerIdsAreTheirFirstWord) {
        {"98 0 User [3] does not have the required right on entity [2]."}, "SELECT entityId FROM Tasks", {}},
       {"policy -1", kPolicyControl, {idText(8462, -1, "Weekly"), op(98)},
        {"0 0 The request names id [-1], which does not fit an id."}, "SELECT entityId FROM Tasks", {}},
+      // The bytes after the first word are the name the update would store:
+      // here the second word's, a control character, refused as a name.
       {"container A followed by a second word", kContainerControl,
-       {wideIdText(8107, high + kBoxA, ""), i32(8108, 7), op(3)}, {"3 1"},
+       {wideIdText(8107, high + kBoxA, ""), i32(8108, 7), op(3)},
+       {"3 0 A name the request gives holds a control character (code 1 at byte 0): it was not stored."},
+       "SELECT ContainerId, Capacity FROM MMContainer", {"31|10", "32|10"}},
+      {"container A with its name after its id", kContainerControl,
+       {{8107, mm::test::words({kBoxA}) + "Box A" + '\0'}, i32(8108, 7), op(3)}, {"3 1"},
        "SELECT ContainerId, Capacity FROM MMContainer", {"31|7", "32|10"}},
       {"container -1", kContainerControl, {idText(8107, -1, "Box A"), i32(8108, 7), op(3)},
        {"0 0 The request names id [-1], which does not fit an id."}, "SELECT ContainerId, Capacity FROM MMContainer",
