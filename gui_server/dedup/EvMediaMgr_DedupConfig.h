@@ -25,6 +25,7 @@
 #include "Db/Tbl/ArchGroupCopy.h"
 #include "gui_server/frame/EvMediaMgr_handlertable.h"
 #include "gui_server/frame/RequestIdentity.h"
+#include "gui_server/frame/RequestPutBacks.h"
 #include "gui_server/frame/RequestRefusal.h"
 #include "platform/log/EvDebug.h"
 #include "platform/msg/MessageClasses.h"
@@ -136,6 +137,10 @@ struct AddWork {
   // configuration (and the end of the maintenance), which a failed add then
   // undoes.
   bool configurationSent = false;
+  // The put-backs of what the add's outside calls committed (the store's
+  // maintenance at the engines' stop; the store, or the partitions, at the
+  // first label), released once the add stands.
+  std::vector<mm::request::PutBack> putBacks;
   ArchGroupCopy_t copy{};
   ArchGroup_t policy{};
 
@@ -154,14 +159,14 @@ struct AddWork {
 bool completeAdd(AddWork& work);
 // The end of every add: a successful add that committed part of its work
 // (through its outside calls) commits the rest at a named commit point, so
-// that a commit that fails can still be undone; a failed add's undo of
-// what it committed; the reply into WORK.text.  Returns 1 when the reply
-// carries success, else 0.
+// that a commit that fails can still be undone, and then stands (its
+// put-backs released); a failed add's put-backs run as its failure is
+// worded (the reply names what was put back and what stays); the reply into
+// WORK.text.  Returns 1 when the reply carries success, else 0.
 long finishAdd(AddWork& work);
-// Undoes what the add committed through its outside calls (its store, or
-// its partitions and the store's maintenance) after the rest of its writes
-// were undone, and keeps the undo by a named commit point; nothing when it
-// committed nothing.  Also the add's end when an outside call threw.
-void undoCommitted(AddWork& work);
+// Hands the frame the put-back of a partition add's maintenance (the store
+// out of maintenance and its partitions' suspension cleared, and the state
+// row the add made removed), right before the engines' stop keeps it.
+void holdMaintenancePutBack(AddWork& work);
 
 }  // namespace mm::dedupconfig

@@ -155,6 +155,7 @@ class Add {
     }
     w_.inMaintenance = true;
     w_.stateRowMade = !stateRow;
+    holdMaintenancePutBack(w_);
     if (CSIDBClientApi(nullptr).StopByEngineId(static_cast<unsigned int>(w_.storeId)) != 0) {
       w_.log.error("Unable to Stop SIDB Engines with store id [%d].", w_.storeId);
       return w_.fail(text(kMsgEnginesNotStopped, w_.storeId), false);
@@ -364,13 +365,9 @@ long EvMediaMgr::onMsgAddSIDBStore(MessageInfo* info, EVGui::ParallelDedupConfig
   work.code = request.getInt(5);
   work.user = identity().user;
   mm::dedupconfig::setError(work.reply, 1, "");
-  try {
-    if (mm::dedupconfig::Add(work).run()) mm::dedupconfig::completeAdd(work);
-  } catch (...) {
-    // An outside call threw: what the add committed before it is undone
-    // before the request's containment answers the failure.
-    mm::dedupconfig::undoCommitted(work);
-    throw;
-  }
+  // An outside call that throws leaves what the add committed before it to
+  // the frame, which puts it back as the request's containment answers the
+  // failure.
+  if (mm::dedupconfig::Add(work).run()) mm::dedupconfig::completeAdd(work);
   return mm::dedupconfig::finishAdd(work);
 }

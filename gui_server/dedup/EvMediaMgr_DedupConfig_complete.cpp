@@ -16,9 +16,11 @@
 // request.  What it wrote and did not commit is undone with the request;
 // what the labels' calls committed (the store made, or the partitions and
 // the end of the store's maintenance) and a partition add's maintenance,
-// committed by the engines' stop, are undone here and the undo kept by a
-// named commit point.  The copy and its storage policy are never deleted:
-// they were there before the request.
+// committed by the engines' stop, are put back by the frame: the add hands
+// it their put-backs right before the call that keeps them
+// (frame/RequestPutBacks.h), and releases them once it stands.  The copy
+// and its storage policy are never deleted: they were there before the
+// request.
 #include <cstring>
 #include <string>
 
@@ -31,6 +33,7 @@
 #include "gui_server/dedup/EvMediaMgr_DedupConfig.h"
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestCommitPoint.h"
+#include "gui_server/frame/RequestPutBacks.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestTexts.h"
 #include "platform/clients/Subclient.h"
@@ -55,6 +58,17 @@ constexpr unsigned long kMsgTranNotStarted = 0x230002c9;
 constexpr unsigned long kMsgPolicyNotCreated = 0x230000b8;  // the policy's name
 constexpr unsigned long kMsgSubclientNotCreated = 0x230001e3;
 constexpr unsigned long kMsgPairsNotStored = 0x230001e3;
+// The put-backs' words (own texts): the new store (its id), the partitions
+// the add made, the store's maintenance (the store's id), and their states.
+constexpr unsigned long kMsgNewStore = 0x230007ec;
+constexpr unsigned long kMsgRemoved = 0x230007ed;
+constexpr unsigned long kMsgStays = 0x230007ee;
+constexpr unsigned long kMsgNewPartitions = 0x230007ef;
+constexpr unsigned long kMsgStayMade = 0x230007f0;
+constexpr unsigned long kMsgStoreMaintenance = 0x230007f1;
+constexpr unsigned long kMsgEnded = 0x230007f5;
+constexpr unsigned long kMsgStaysOn = 0x230007f6;
+constexpr int kEntityStore = 115;
 constexpr int kAuditAddStore = 0x54000073;
 constexpr int kParamExpandedPartition = 0x55000110;  // the access path's folder
 constexpr int kParamPolicyName = 0x5500001a;
@@ -88,6 +102,9 @@ std::string commandLine(const mm::effects::Command& command) {
   for (size_t i = 1; i < words.size(); ++i) line += (line.empty() ? "" : " ") + words[i];
   return line;
 }
+
+// Hands the frame the put-back of what the first label's call commits.
+void holdConfigurationPutBack(AddWork& w);
 
 class Completion {
  public:
@@ -140,7 +157,9 @@ class Completion {
     EvExternal external(0);
     mm::effects::Command ask("MoveDir");
     ask.option("-op").option("getcacheid").optionWithArgument("-dst").path(folder);
-    // The call commits the configuration: from here a failed add undoes it.
+    // The call commits the configuration: from here a failed add's
+    // put-backs take it back.
+    if (!w_.configurationSent) holdConfigurationPutBack(w_);
     w_.configurationSent = true;
     const auto asked = static_cast<unsigned int>(external.ExecMoveDir(0, ask, false, entry.clientId, nullptr));
     if (asked == kDidNotRun) {
@@ -291,96 +310,111 @@ class Completion {
   AddWork& w_;
 };
 
-// Undoes what a failed store add committed, the store the configuration
-// created (with its partitions and what only they used), and keeps the undo.
-void undoStoreAdd(AddWork& w) {
-  mm::request::undoToCommitPoint(w.log, "a store add that failed is undone");
-  const int copyId = static_cast<int>(w.request.getInt(3));  // the entry checked it
+// Removes STORE, which the add made for copy COPYID (with its partitions
+// and what only they used): 0, or the error code with ERROR.
+int removeStore(int copyId, int store, std::string& error) {
   MMS2CleanupStoreAndSubStoreInfo cleanup(nullptr);
   cleanup.setIsolationType(4);
-  cleanup.setValues(copyId, w.createdStore);
+  cleanup.setValues(copyId, store);
   const int code = getOneRow(&cleanup, false, -1, 0);
-  if (code != mm::db::kOk || cleanup.getDataPtr()->o_errorCode != 0) {
-    w.log.error("Error cleaning Store and Substore info due to error[%d, %s]",
-                code != mm::db::kOk ? code : cleanup.getDataPtr()->o_errorCode,
-                code != mm::db::kOk ? cleanup.getErrorStr(code) : cleanup.getDataPtr()->o_errorStr);
+  if (code != mm::db::kOk) {
+    error = cleanup.getErrorStr(code);
+    return code;
   }
-  mm::request::commitPoint(w.log, "a failed store add removes the store its labels committed");
+  if (cleanup.getDataPtr()->o_errorCode != 0) {
+    error = cleanup.getDataPtr()->o_errorStr;
+    return cleanup.getDataPtr()->o_errorCode;
+  }
+  return 0;
 }
 
-// One try of the undo of a failed partition add: its partitions (when the
-// labels committed them), the maintenance and the suspension of the store,
-// and the maintenance state row the add made.  False when a step failed;
-// with KEEPFAILURES the failure's text goes into the reply.
-bool undoPartitionAddOnce(AddWork& w, bool keepFailures) {
-  bool undone = true;
-  if (w.configurationSent) {
-    for (const auto& [store, partition] : w.partitions) {
-      MMRemoveDDBSubStore remove(nullptr);
-      remove.setValues(store, partition, 0);
-      const int code = getOneRow(&remove, false, -1, 0);
-      const int error = code != mm::db::kOk ? code : remove.getDataPtr()->o_errorCode;
-      if (error != 0) {
-        w.log.error(":%s:%d: Could not removeSIDBStore due to error[%d]", __FILE__, __LINE__, error);
-        undone = false;
-      }
+// Removes the partitions PARTITIONS (store, partition) the add made: 0, or
+// the first error code with ERROR.
+int removePartitions(const std::vector<std::pair<int, int>>& partitions, std::string& error) {
+  for (const auto& [store, partition] : partitions) {
+    MMRemoveDDBSubStore remove(nullptr);
+    remove.setValues(store, partition, 0);
+    const int code = getOneRow(&remove, false, -1, 0);
+    const int failed = code != mm::db::kOk ? code : remove.getDataPtr()->o_errorCode;
+    if (failed != 0) {
+      error = code != mm::db::kOk ? remove.getErrorStr(code) : "Could not removeSIDBStore";
+      return failed;
     }
   }
-  MMDebug debug;
-  IDXSIDBStoreDB stores(debug);
-  if (stores.SetMaintenanceStatus(w.storeId, false, false, 0, nullptr, nullptr) != 0) {
-    w.log.error("Failed to set maintenance=false for SIDBStoreId[%d] due to Error[%d] dbErr[%d]", w.storeId,
-                stores.getErrorCode(), stores.getDBError());
-    if (keepFailures) setError(w.reply, 0, text(kMsgCopySettingsNotUpdated));
-    undone = false;
-  } else if (w.stateRowMade && stores.RemoveIdleStateRow(w.storeId, nullptr) != 0) {
-    // The row the add made, back to the state of a store without one.
-    w.log.error("The maintenance state row of SIDBStoreId[%d] made by the add could not be removed.", w.storeId);
-    if (keepFailures) setError(w.reply, 0, text(kMsgCopySettingsNotUpdated));
-    undone = false;
-  }
-  if (IDXSIDBSubStoreDB(debug).clearSuspendedFlagFromPartitionsNotBeingMoved(w.storeId, nullptr) != 0) {
-    w.log.error("Failed to update flags on IdxSIDBSubStore table for storeId [%d]", w.storeId);
-    if (keepFailures)
-      setError(w.reply, 0, text(kMsgFlagsNotUpdated, "flags", "IdxSIDBSubStore", "SIDBStoreId", w.storeId));
-    undone = false;
-  }
-  return undone;
+  return 0;
 }
 
-// Undoes what a failed partition add committed and keeps the undo.  A try
-// in which a step or the keeping fails is undone and made once more, in a
-// write turn of its own; the second keeps what it could do, its failures
-// said in the reply.
-void undoPartitionAdd(AddWork& w) {
-  constexpr const char* kUndone = "a failed partition add takes its store out of maintenance";
-  mm::request::undoToCommitPoint(w.log, "a partition add that failed is undone");
-  if (undoPartitionAddOnce(w, false) && mm::request::commitPoint(w.log, kUndone) == 0) return;
-  mm::request::undoToCommitPoint(w.log, "a partition add's undo that failed is made again");
-  undoPartitionAddOnce(w, true);
-  mm::request::commitPoint(w.log, kUndone);
+// Takes store STOREID out of maintenance, removes the state row the add
+// made (STATEROWMADE) and clears the suspension of its partitions not
+// being moved: 0, or the error code with ERROR.
+int endMaintenance(int storeId, bool stateRowMade, std::string& error) {
+  MMDebug debug;
+  IDXSIDBStoreDB stores(debug);
+  if (const int rc = stores.SetMaintenanceStatus(storeId, false, false, 0, nullptr, nullptr)) {
+    error = "Failed to set maintenance=false for SIDBStoreId[" + std::to_string(storeId) + "]";
+    return rc;
+  }
+  if (stateRowMade) {
+    if (const int rc = stores.RemoveIdleStateRow(storeId, nullptr)) {
+      error = "The maintenance state row of SIDBStoreId[" + std::to_string(storeId) + "] could not be removed";
+      return rc;
+    }
+  }
+  if (const int rc = IDXSIDBSubStoreDB(debug).clearSuspendedFlagFromPartitionsNotBeingMoved(storeId, nullptr)) {
+    error = "Failed to update flags on IdxSIDBSubStore table for storeId [" + std::to_string(storeId) + "]";
+    return rc;
+  }
+  return 0;
+}
+
+// Hands the frame the put-back of what the first label's call is about to
+// commit: the store a store add made, or the partitions a partition add
+// made.
+void holdConfigurationPutBack(AddWork& w) {
+  const mm::request::Identity who = w.mgr.identity();
+  if (w.code == kAddStore && w.createdStore != 0) {
+    const int copyId = static_cast<int>(w.request.getInt(3));  // the entry checked it
+    const int store = w.createdStore;
+    w.putBacks.push_back(mm::request::holdPutBack(
+        who, {kEntityStore, store, text(kMsgNewStore, store)}, text(kMsgRemoved), text(kMsgStays),
+        [copyId, store](std::string& error) { return removeStore(copyId, store, error); }));
+  }
+  if (w.code == kAddPartition && !w.partitions.empty()) {
+    const std::vector<std::pair<int, int>> partitions = w.partitions;
+    w.putBacks.push_back(mm::request::holdPutBack(
+        who, {kEntityStore, w.storeId, text(kMsgNewPartitions, w.storeId)}, text(kMsgRemoved), text(kMsgStayMade),
+        [partitions](std::string& error) { return removePartitions(partitions, error); }));
+  }
 }
 
 }  // namespace
 
-bool completeAdd(AddWork& work) { return Completion(work).run(); }
-
-void undoCommitted(AddWork& work) {
-  if (work.code == kAddStore && work.configurationSent && work.createdStore != 0) undoStoreAdd(work);
-  if (work.code == kAddPartition && work.inMaintenance) undoPartitionAdd(work);
+void holdMaintenancePutBack(AddWork& work) {
+  const int storeId = work.storeId;
+  const bool stateRowMade = work.stateRowMade;
+  work.putBacks.push_back(mm::request::holdPutBack(
+      work.mgr.identity(), {kEntityStore, storeId, text(kMsgStoreMaintenance, storeId)},
+      text(kMsgEnded), text(kMsgStaysOn),
+      [storeId, stateRowMade](std::string& error) { return endMaintenance(storeId, stateRowMade, error); }));
 }
+
+namespace {
+}  // namespace
+
+bool completeAdd(AddWork& work) { return Completion(work).run(); }
 
 long finishAdd(AddWork& work) {
   // Committed here rather than by the request's end: a commit that fails
   // (a record that cannot be written) leaves the add's committed part to
-  // the undo below, as every other failure does.
+  // its put-backs, as every other failure does.
   const bool committedPart = work.configurationSent || work.inMaintenance;
   if (errorCode(work.reply) == 1 && committedPart &&
       mm::request::commitPoint(work.log, "an add that committed part of its work keeps the rest whole") != 0) {
     setError(work.reply, 0, text(kMsgCopySettingsNotUpdated));
   }
-  // A failure before anything was committed is undone with the request.
-  if (errorCode(work.reply) != 1) undoCommitted(work);
+  if (errorCode(work.reply) == 1) {
+    for (mm::request::PutBack& back : work.putBacks) back.release();
+  }
 
   mm::request::Responder responder(work.mgr, "EvMediaMgr::onMsgAddSIDBStore");
   wordStop(responder, work.reply);

@@ -39,43 +39,52 @@
 // writes of a partition whose media agent changes go together (a savepoint
 // of their own).  Each tool run, an outside call, commits what was written
 // before it: a partition whose ICL update succeeded keeps its new place.
-// A partition put back after its ICL update failed is kept put back by a
-// named commit point, as is a partition handed to a copy worker before the
-// worker starts: the workers write on connections of their own.  A failure
-// undoes what was written since the last of these.  The request holds no
-// write turn while it waits for its workers (their put-backs need it), a
-// failed request undoing its writes first; it reads the store again after.
-// It waits only while a worker may still run: once they have all ended (or
-// when none was handed a copy) it keeps its transaction as it is.
+// A partition handed to a copy worker is committed (a named commit point)
+// before the worker starts: the workers write on connections of their own.
+// A failure undoes what was written since the last of these.  The request
+// holds no write turn while it waits for its workers (their put-backs need
+// it), a failed request undoing its writes first; it reads the store again
+// after.  It waits only while a worker may still run: once they have all
+// ended (or when none was handed a copy) it keeps its transaction as it is.
+//
+// Put-backs: a partition's move is kept by the ICL update's call, which
+// tells the media agent; right before it the request hands the frame the
+// partition's put-back (frame/RequestPutBacks.h).  A move that needs no
+// copy stands once its ICL update succeeded (released); a copying move's
+// stands once its worker copied it (released), or was put back by its
+// worker (released as put back).  Whatever else ends the request (its ICL
+// update failed, its hand-over failed or was stopped, its worker could not
+// put it back, a later partition failed) leaves it held, and the frame puts
+// it back, in a write turn of its own, tried twice: the partition ends
+// untouched, moved, moved and copied, or put back, never half-way, and the
+// reply names what was put back and what stays.
 //
 // The store's copy flag (0x200) marks a store whose partitions are being
 // copied, or whose copy did not end well: move checks refuse its moves
 // while it is set.  It is set when the first copy of the request is about
-// to be handed to a worker.  A served move clears it at its end (also when
-// it handed no copy at all).  It stays set when a copy failed, and when the
-// request ended early once a copy had been handed (a refusal or failure of
-// a later partition after a tool call included): a later access path move
-// of the store that ends well clears it.  A failed move puts back, once its
-// workers have ended, each partition whose worker could not put it back,
-// and keeps that (a named commit point), with the clearing of a flag it set
-// for a copy no worker took; tried once more in a write turn of its own
-// when the first try fails; what still stays after both is said in the
-// reply.  A worker whose tool call throws has failed its copy.
+// to be handed to a worker, its clearing held as a put-back until a worker
+// takes a copy.  A served move clears it at its end (also when it handed
+// no copy at all).  Once a copy was handed it stays set when a copy failed,
+// and when the request ended early (a refusal or failure of a later
+// partition after a tool call included): a later access path move of the
+// store that ends well clears it.  A worker whose tool call throws has
+// failed its copy.
 //
 // Stops: a request stopped because a right it was granted was withdrawn
 // (platform/db/RequestGrants.h) hands no more copies to its workers: a
-// partition it moved and kept without its data is put back by its failure
-// handling, as a failed copy is.  A worker's tool call is refused once the
-// request was stopped, its rights asked again first (its copy then failed:
-// the worker puts its partition back).  A tool call the stop kept from
-// being made raises no event (platform/audit, EvEvent).
+// partition it moved and kept without its data is put back by the frame,
+// as a failed copy is.  A worker's tool call is refused once the request
+// was stopped, its rights asked again first (its copy then failed: the
+// worker puts its partition back).  A tool call the stop kept from being
+// made raises no event (platform/audit, EvEvent).
 //
 // Events: a failed tool run, write or hand-over of a copy raises
 // information event 0x4100004c for the partition's current host, with the
 // new path and the failure text (the refusals and failed reads before them
-// raise none); a failed write of the partition's host, before the tool runs
-// or when it is put back, raises it for the target media agent with the
-// failure text alone.  A copy's put-back raises it for the copy's source.
+// raise none); a failed write of the partition's host before the tool runs
+// raises it for the target media agent with the failure text alone.  A
+// worker's put-back raises it for the copy's source; what the frame could
+// not put back is said by its record and the reply.
 //
 // Secrets: the access path's password reaches the tool only on its
 // standard input, and is masked in every recorded row and log line.
@@ -88,6 +97,7 @@
 #include "gui_server/dedup/EvMediaMgr_DedupMaintenance.h"
 #include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
 #include "gui_server/frame/RequestCommitPoint.h"
+#include "gui_server/frame/RequestPutBacks.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "platform/clients/KVClient.h"
 #include "platform/clients/KVSimSystemOS.h"
@@ -125,8 +135,20 @@ constexpr unsigned long kMsgIclNotUpdated = 0x2300077c;
 constexpr unsigned long kMsgNoLabelAtPath = 0x2300077d;
 constexpr unsigned long kMsgCacheIdNotRead = 0x2300023f;
 constexpr unsigned long kMsgOtherIndexCache = 0x230004fa;
-constexpr unsigned long kMsgLeftMoved = 0x2300076e;  // own text
+// The put-backs' words (own texts): a partition's access path (its id), the
+// state it is put back to or stays in (its path, and the media agent's name
+// when the move changed it), the store's copy mark (the store's id) and its
+// two states.
+constexpr unsigned long kMsgPartitionAccessPath = 0x230007e3;
+constexpr unsigned long kMsgBackAt = 0x230007e4;
+constexpr unsigned long kMsgBackAtOn = 0x230007e5;
+constexpr unsigned long kMsgStaysAt = 0x230007e6;
+constexpr unsigned long kMsgStaysAtOn = 0x230007e7;
+constexpr unsigned long kMsgStoreCopyMark = 0x230007e8;
+constexpr unsigned long kMsgCleared = 0x230007ea;
+constexpr unsigned long kMsgStaysSet = 0x230007eb;
 constexpr int kEventMoveFailed = 0x4100004c;
+constexpr int kEntityStore = 115;
 
 // Tool results: -1 not run; from kFirstMessageId up (or negative) the id
 // of the tool's failure; else success (getcacheid: the index cache id).
@@ -170,8 +192,9 @@ struct SIDBCopyJob {
   int result;  // 0 until the worker ends; then 0 or -1
   int storeId;
   int partitionId;
-  // After a failed copy: true once nothing the move wrote of the partition
-  // is left to put back (put back, or moved on by another writer).
+  // After a failed copy: true once the worker put the partition back
+  // (nothing the move wrote of it is left to put back, or another writer
+  // moved it on).
   bool putBack;
 };
 
@@ -228,24 +251,20 @@ struct Move {
   const int diskPerformance;
   int storeId = 0;
   int storeDomion = 0;
-  // The copies handed to workers, then (KEPT) one a stop kept from its
-  // worker, at jobs[handed] (its result -1: put back by the failure
-  // handling); the pool, declared after them, is torn down (waiting for
-  // every worker) before they go away.
+  // The copies handed to workers, each with its partition's put-back; the
+  // pool, declared after them, is torn down (waiting for every worker)
+  // before they go away.
   SIDBCopyJob jobs[kSlots] = {};
+  mm::request::PutBack copied[kSlots];
   int handed = 0;
-  bool kept = false;
   // True from a hand-over to a worker until the request has waited for
   // every worker (awaitWorkers).
   bool workersMayRun = false;
-  // True once this request set the store's copy flag and kept it; false
-  // again once it is cleared.
-  bool flagSet = false;
+  // The clearing of the store's copy flag this request set, held until a
+  // worker takes a copy.
+  mm::request::PutBack flagBack;
   KvThreadPool pool;
 
-  // The copies whose partitions the failure handling answers for: those
-  // handed, and the one a stop kept.
-  int copies() const { return handed + (kept ? 1 : 0); }
   EvDebug& log() { return responder.log(); }
   std::string text(unsigned long id) const { return responder.text(id); }
   template <class... A>
@@ -442,52 +461,77 @@ int putPathBack(int accessPathId, const char* moved, const char* source, const c
   return 0;
 }
 
-// Keeps what was put back of a partition whose ICL update failed: the
-// tool's call committed the partition's move, and the request is answered
-// as a failure, which would undo the put-back with it.  False (after
-// M.fail) when the put-back could not be committed.
-bool keepPutBack(Move& m, const Partition& p) {
-  if (mm::request::commitPoint(m.log(), "a partition whose ICL update failed stays put back") == 0) return true;
-  const std::string reason = m.text(kMsgIclNotUpdated, clientName(p.current.clientId));
-  raiseMoveEvent(p.current.clientId, {p.newPath, reason});
-  return m.fail(reason);
+// Where a partition's put-back writes it back to: the access path's path
+// (with its credentials) and, when the move changed its media agent, the
+// hosts, each only while it still holds what the move wrote.
+struct PartitionBack {
+  int storeId = 0;
+  int partitionId = 0;
+  int accessPathId = 0;
+  std::string moved;   // the path the move wrote
+  std::string source;  // the path before the move
+  std::string userName;
+  std::string password;  // sealed, as stored
+  int pathHost = 0;       // the hosts before the move
+  int partitionHost = 0;
+  int target = 0;  // the media agent the move wrote; 0 when it stayed
+
+  int write(std::string& error) const {
+    if (const int rc =
+            putPathBack(accessPathId, moved.c_str(), source.c_str(), userName.c_str(), password.c_str(), error))
+      return rc;
+    int which = 0;
+    if (target != 0 && !setHosts(storeId, partitionId, accessPathId, pathHost, partitionHost, target, error, which))
+      return -1;
+    return 0;
+  }
+};
+
+// Hands the frame the put-back of partition P, whose move (the path it
+// wrote, the hosts when its media agent changes) the ICL update's call is
+// about to keep: the frame puts it back unless the move stands as done.
+mm::request::PutBack holdPartitionPutBack(Move& m, const Partition& p) {
+  const bool agentChanges = p.row.ClientId != p.targetClientId;
+  PartitionBack back;
+  back.storeId = m.storeId;
+  back.partitionId = p.id;
+  back.accessPathId = p.accessPathId;
+  back.moved = p.writtenPath;
+  back.source = p.current.path;
+  back.userName = p.current.userName;
+  back.password = p.current.password;
+  back.pathHost = p.current.clientId;
+  back.partitionHost = p.row.ClientId;
+  back.target = agentChanges ? p.targetClientId : 0;
+  const std::string before =
+      agentChanges ? m.text(kMsgBackAtOn, std::string(p.current.path), clientName(p.current.clientId))
+                   : m.text(kMsgBackAt, std::string(p.current.path));
+  const std::string stays = agentChanges ? m.text(kMsgStaysAtOn, p.writtenPath, clientName(p.targetClientId))
+                                         : m.text(kMsgStaysAt, p.writtenPath);
+  return mm::request::holdPutBack(m.responder.identity(),
+                                  {kEntityStore, m.storeId, m.text(kMsgPartitionAccessPath, p.id)}, before, stays,
+                                  [back](std::string& error) { return back.write(error); });
 }
 
-// Puts back the path, credentials and hosts of a partition whose ICL
-// update failed after its media agent changed, and keeps what was put
-// back.  False (after M.fail and the event) when the path or a host could
-// not be written back: the partition's host is reported to the target
-// media agent with the failure text alone, like its write before the tool
-// ran; any other failure to the partition's current host with the new
-// path and the failure text.  The two hosts go back together or not at
-// all; the path put back stays either way.
-bool restoreHosts(Move& m, const Partition& p) {
-  std::string reason;
-  if (putPathBack(p.accessPathId, p.writtenPath.c_str(), p.current.path, p.current.userName, p.current.password,
-                  reason) != 0) {
-    m.log().error("Rollback Index Access Path [%d] Path and User Info failed. Error:[%s].", p.accessPathId,
-                  reason.c_str());
-    raiseMoveEvent(p.current.clientId, {p.newPath, reason});
-    return m.fail(reason);
-  }
-  int which = 0;
-  const bool restored = setHosts(m.storeId, p.id, p.accessPathId, p.current.clientId, p.row.ClientId,
-                                 p.targetClientId, reason, which);
-  if (!keepPutBack(m, p)) return false;
-  if (restored) return true;
-  if (which == 1) {
-    m.log().error("Rollback substore [%d] with hostClientId [%d] Info failed. Error:[%s].", p.id, p.row.ClientId,
-                  reason.c_str());
-    raiseMoveEvent(p.targetClientId, {reason});
+// A failed ICL update of P (the tool's RESULT on CLIENTID): logged,
+// reported to the partition's current host, and the move failed with its
+// text (false).  The partition's put-back stays held: the frame puts it
+// back.
+bool iclFailed(Move& m, const Partition& p, int result, int clientId) {
+  std::string failure;
+  if (result == kNotRun) {
+    m.log().error("Execution of MoveDir to update the ICL failed");
+    failure = m.text(kMsgIclNotUpdated, clientName(clientId));
   } else {
-    m.log().error("Rollback Index Access Path [%d] ClientId[%d] Info failed. Error:[%s].", p.accessPathId,
-                  p.current.clientId, reason.c_str());
-    raiseMoveEvent(p.current.clientId, {p.newPath, reason});
+    failure = iclFailureText(m, p, result);
+    m.log().error("Execution of MoveDir returned the following error: %s", failure.c_str());
   }
-  return m.fail(reason);
+  raiseMoveEvent(p.current.clientId, {p.newPath, failure});
+  return m.fail(failure);
 }
 
-bool handOver(Move& m, const Partition& p, const std::string& destination, int destinationClient);
+bool handOver(Move& m, const Partition& p, const std::string& destination, int destinationClient,
+              mm::request::PutBack back);
 
 // Step 7: the partition moves to another media agent.
 bool moveToAgent(Move& m, Partition& p) {
@@ -510,44 +554,14 @@ bool moveToAgent(Move& m, Partition& p) {
     return m.fail(reason);
   }
   const std::string source = withoutTrailingSlash(p.current.path);
+  mm::request::PutBack back = holdPartitionPutBack(m, p);
   const int result = updateIcl(m, p, source, p.targetClientId, p.osType, false);
-  if (toolFailed(result)) {
-    std::string failure;
-    if (result == kNotRun) {
-      m.log().error("Execution of MoveDir to update the ICL failed");
-      failure = m.text(kMsgIclNotUpdated, clientName(p.targetClientId));
-    } else {
-      failure = iclFailureText(m, p, result);
-      m.log().error("Execution of MoveDir returned the following error: %s", failure.c_str());
-    }
-    if (!restoreHosts(m, p)) return false;
-    raiseMoveEvent(p.current.clientId, {p.newPath, failure});
-    return m.fail(failure);
+  if (toolFailed(result)) return iclFailed(m, p, result, p.targetClientId);
+  if (m.mode != kModeCopy) {
+    back.release();
+    return true;
   }
-  return m.mode != kModeCopy || handOver(m, p, p.newPath, p.targetClientId);
-}
-
-// A failed ICL update of a partition that stays on its media agent: the
-// earlier path goes back with its credentials.
-bool iclFailedInPlace(Move& m, const Partition& p, int result) {
-  std::string failure;
-  if (result == kNotRun) {
-    m.log().error("Execution of MoveDir to update the ICL failed");
-    failure = m.text(kMsgIclNotUpdated, clientName(p.current.clientId));
-  } else {
-    failure = iclFailureText(m, p, result);
-    m.log().error("Execution of MoveDir returned the following error: %s", failure.c_str());
-  }
-  std::string reason;
-  if (putPathBack(p.accessPathId, p.writtenPath.c_str(), p.current.path, p.current.userName, p.current.password,
-                  reason) != 0) {
-    m.log().error("Rollback Index Access Path [%d] Path and User Info failed. Error:[%s].", p.accessPathId,
-                  reason.c_str());
-  } else if (!keepPutBack(m, p)) {
-    return false;
-  }
-  raiseMoveEvent(p.current.clientId, {p.newPath, failure});
-  return m.fail(failure);
+  return handOver(m, p, p.newPath, p.targetClientId, back);
 }
 
 // The access path again after the index cache look-up (a tool run, which
@@ -589,9 +603,14 @@ bool moveInPlace(Move& m, Partition& p) {
   if (found == kNoIndexCache || found == kNoLabelYet) {
     if (m.mode == kModeNoData) return m.fail(m.text(kMsgDataMustMove, std::string(p.current.path), p.newPath));
     if (!writePath(m, p, destination.c_str())) return false;
+    mm::request::PutBack back = holdPartitionPutBack(m, p);
     const int result = updateIcl(m, p, source, p.current.clientId, p.osType, false);
-    if (toolFailed(result)) return iclFailedInPlace(m, p, result);
-    return m.mode != kModeCopy || handOver(m, p, "", 0);
+    if (toolFailed(result)) return iclFailed(m, p, result, p.current.clientId);
+    if (m.mode != kModeCopy) {
+      back.release();
+      return true;
+    }
+    return handOver(m, p, "", 0, back);
   }
   if (found == kNotRun) {
     const std::string failure = m.text(kMsgCacheIdNotRead);
@@ -614,8 +633,10 @@ bool moveInPlace(Move& m, Partition& p) {
   }
   // The destination already holds this partition's index cache.
   if (!writePath(m, p, destination.c_str())) return false;
+  mm::request::PutBack back = holdPartitionPutBack(m, p);
   const int result = updateIcl(m, p, source, p.current.clientId, p.osType, true);
-  if (toolFailed(result)) return iclFailedInPlace(m, p, result);
+  if (toolFailed(result)) return iclFailed(m, p, result, p.current.clientId);
+  back.release();
   m.log().error("Access path [%d] has changed path from [%s] to [%s] without moving data.", p.accessPathId,
                 p.current.path, destination.c_str());
   return true;
@@ -662,18 +683,36 @@ bool movePartition(Move& m, int targetClient, const VLMessageBase& record) {
 // The copy JOB of a request that was stopped before it could hand it to a
 // worker (a stopped request hands its workers no more work: KvThreadPool):
 // its partition, whose new place was kept without its data, is put back by
-// the failure handling after the stop's undo (settleAfterFailure), with the
-// copies whose workers could not put theirs back.  False after M.fail.
-bool keptFromWorker(Move& m, SIDBCopyJob& job) {
-  job.result = -1;
-  job.putBack = false;
-  m.kept = true;
+// the frame (its put-back stays held).  False after M.fail.
+bool keptFromWorker(Move& m, const SIDBCopyJob& job) {
   m.log().error("The copy of substore [%d] was not handed to a worker: the request was stopped.", job.partitionId);
   return m.fail(m.text(kMsgIclNotUpdated, clientName(job.sourceClientId)));
 }
 
-// Steps 1 to 3 of handing a copy to a worker.
-bool handOver(Move& m, const Partition& p, const std::string& destination, int destinationClient) {
+// The clearing of the copy flag of store STOREID that this request set,
+// the store read again (its other flags stay as they are then): 0, or the
+// error code with ERROR.
+int clearCopyFlag(int storeId, std::string& error) {
+  MMDebug debug;
+  IDXSIDBStoreDB stores(debug);
+  IdxSIDBStore_t store{};
+  if (const int rc = stores.getInfo(storeId, store, nullptr)) {
+    error = lastErrorText(stores);
+    return rc;
+  }
+  if ((store.flags & kStoreCopying) == 0) return 0;
+  if (const int rc = stores.setFlagsForSIDBStore(storeId, store.flags & ~kStoreCopying)) {
+    error = lastErrorText(stores);
+    return rc;
+  }
+  return 0;
+}
+
+// Steps 1 to 3 of handing a copy to a worker; BACK is the partition's
+// put-back, held by the request until the worker copied it or put it back
+// itself (settleCopies).  A hand-over that fails leaves it held.
+bool handOver(Move& m, const Partition& p, const std::string& destination, int destinationClient,
+              mm::request::PutBack back) {
   SIDBCopyJob& job = m.jobs[m.handed];
   job = SIDBCopyJob{};
   std::strncpy(job.sourcePath, withoutTrailingSlash(p.current.path).c_str(), kPathSize - 1);
@@ -715,7 +754,13 @@ bool handOver(Move& m, const Partition& p, const std::string& destination, int d
     raiseMoveEvent(p.current.clientId, {p.newPath, reason});
     return m.fail(reason);
   }
-  if (setsFlag) m.flagSet = true;
+  // The flag set for this copy is cleared by a failure before a worker takes one.
+  if (setsFlag) {
+    const int storeId = m.storeId;
+    m.flagBack = mm::request::holdPutBack(
+        m.responder.identity(), {kEntityStore, storeId, m.text(kMsgStoreCopyMark, storeId), mm::request::PutBackUnit::Kind::Mark},
+        m.text(kMsgCleared), m.text(kMsgStaysSet), [storeId](std::string& error) { return clearCopyFlag(storeId, error); });
+  }
   // The hand-over asks the request's rights again (the commit point let
   // others in): a request stopped there hands nothing.
   int thread = m.pool.doWork(&EvMediaMgr::EvSubmitSIDBCopy, &job);
@@ -726,16 +771,18 @@ bool handOver(Move& m, const Partition& p, const std::string& destination, int d
   }
   if (thread == -1 && !mm::db::rightsWithdrawn().empty()) return keptFromWorker(m, job);
   if (thread == -1) {
-    // Never run: the partition goes back to where its data is, and stays
-    // there (the request answers the failure).
-    if (EvMediaMgr::rollbackChanges(&job) && !keepPutBack(m, p)) return false;
+    // Never run: the partition goes back to where its data is (the frame
+    // puts it back), and the request answers the failure.
     const std::string reason = m.text(kMsgIclNotUpdated, clientName(job.sourceClientId));
     m.log().error("The copy of substore [%d] could not be handed to a worker.", p.id);
     raiseMoveEvent(p.current.clientId, {p.newPath, reason});
     return m.fail(reason);
   }
+  m.copied[m.handed] = back;
   ++m.handed;
   m.workersMayRun = true;
+  // Once a copy was handed the flag stays set, whatever follows.
+  m.flagBack.release();
   m.log().debugLvl(0, "ThreadId is [%d]", thread);
   return true;
 }
@@ -794,6 +841,20 @@ bool checkRequest(Move& m) {
   return true;
 }
 
+// Once M's workers have all ended: the put-back of each partition handed
+// to a worker is released as done when its copy succeeded, and as put back
+// when its worker put it back itself; the others stay held (the frame puts
+// them back).
+void settleCopies(Move& m) {
+  for (int i = 0; i < m.handed; ++i) {
+    if (m.jobs[i].result == 0) {
+      m.copied[i].release();
+    } else if (m.jobs[i].putBack) {
+      m.copied[i].releaseAsPutBack();
+    }
+  }
+}
+
 // Steps 4 and 5, and the completion.
 bool move(Move& m) {
   if (!checkRequest(m)) return false;
@@ -814,6 +875,7 @@ bool move(Move& m) {
   }
   // The store's flags are read again after the wait.
   awaitWorkers(m, true);
+  settleCopies(m);
   for (int i = 0; i < m.handed; ++i) {
     const SIDBCopyJob& job = m.jobs[i];
     if (job.result == 0) continue;
@@ -833,84 +895,7 @@ bool move(Move& m) {
     m.log().error("Failed to set flags for store [%d]. Error:[%s].", m.storeId, lastErrorText(stores).c_str());
     return m.fail("");
   }
-  m.flagSet = false;
   return true;
-}
-
-// Puts back, on the request's thread, each partition whose copy failed and
-// whose worker could not put it back, and one whose copy a stop kept from
-// its worker.  False, logged, at the first that cannot be put back.
-bool putBackWhatWorkersLeft(Move& m) {
-  for (int i = 0; i < m.copies(); ++i) {
-    const SIDBCopyJob& job = m.jobs[i];
-    if (job.result == 0 || job.putBack) continue;
-    std::string reason;
-    if (putPathBack(job.accessPathId, job.movedPath, job.sourcePath, job.userName, job.password, reason) != 0) {
-      m.log().error("Rollback Index Access Path [%d] Path and User Info failed. Error:[%s].", job.accessPathId,
-                    reason.c_str());
-      return false;
-    }
-    if (job.destinationClientId < 1) continue;
-    int which = 0;
-    if (!setHosts(job.storeId, job.partitionId, job.accessPathId, job.sourceClientId, job.sourceClientId,
-                  job.destinationClientId, reason, which)) {
-      m.log().error("Rollback substore [%d] with hostClientId [%d] Info failed. Error:[%s].", job.partitionId,
-                    job.sourceClientId, reason.c_str());
-      return false;
-    }
-  }
-  return true;
-}
-
-// Clears the store's copy flag that this request set for a copy no worker
-// took (the store read again: its other flags stay as they are now); once
-// a copy was handed it stays set.  False, logged, when it cannot be
-// cleared.
-bool clearCopyFlag(Move& m) {
-  if (!m.flagSet || m.handed > 0) return true;
-  MMDebug debug;
-  IDXSIDBStoreDB stores(debug);
-  IdxSIDBStore_t store{};
-  if (stores.getInfo(m.storeId, store, nullptr) != 0) {
-    m.log().error("Failed to get info for Store [%d] . Error:[%s].", m.storeId, lastErrorText(stores).c_str());
-    return false;
-  }
-  if ((store.flags & kStoreCopying) == 0) return true;
-  if (stores.setFlagsForSIDBStore(m.storeId, store.flags & ~kStoreCopying) != 0) {
-    m.log().error("Failed to set flags for store [%d]. Error:[%s].", m.storeId, lastErrorText(stores).c_str());
-    return false;
-  }
-  return true;
-}
-
-// After a failed move whose workers have all ended: what the workers left
-// to put back is put back and, when no copy was handed, the store's copy
-// flag this request set (for a copy no worker took) is cleared, both kept
-// together (a named commit point); tried once more, in a write turn of its
-// own, when the first try fails.  Once a copy was handed the flag stays
-// set: a copy failed, or the request ended before its copies were known
-// to be whole.  False, logged, when something stays after both (the
-// request's writes since its last commit point undone).
-// REQUIRES: no worker of the request runs.
-bool settleAfterFailure(Move& m) {
-  bool pending = m.flagSet && m.handed == 0;
-  for (int i = 0; i < m.copies(); ++i) pending = pending || (m.jobs[i].result != 0 && !m.jobs[i].putBack);
-  if (!pending) return true;
-  constexpr const char* kSettled = "a failed move leaves its failed copies put back, and no mark of a copy never taken";
-  constexpr int kTurns = 2;
-  for (int turn = 0; turn < kTurns; ++turn) {
-    mm::request::undoToCommitPoint(m.log(), kSettled);
-    if (putBackWhatWorkersLeft(m) && clearCopyFlag(m) && mm::request::commitPoint(m.log(), kSettled) == 0) {
-      if (m.handed == 0) m.flagSet = false;
-      for (int i = 0; i < m.copies(); ++i) m.jobs[i].putBack = m.jobs[i].putBack || m.jobs[i].result != 0;
-      return true;
-    }
-  }
-  mm::request::undoToCommitPoint(m.log(), kSettled);
-  m.log().error("Store [%d] keeps its copy flag or a partition whose copy failed keeps its new path: it could not "
-                "be put back.",
-                m.storeId);
-  return false;
 }
 
 }  // namespace
@@ -922,18 +907,15 @@ long EvMediaMgr::onMsgAccesspathOperation(MessageInfo* /*info*/, EVGui::Parallel
   // A failed move is answered as failed: what it wrote since its last
   // commit point is undone before it waits for the workers still copying,
   // which need the write turn to put a partition back.  Every worker has
-  // ended before the reply is written (a served move waited for them).
+  // ended before the reply is written (a served move waited for them), and
+  // before the frame puts back what they left: the failure's wording runs
+  // the put-backs the request holds, and names what was put back and what
+  // stays.
   const bool served = move(m);
   if (!served && m.workersMayRun)
     mm::request::undoToCommitPoint(m.log(), "a failed move waits for its copy workers");
   awaitWorkers(m, true);
-  if (!served && !settleAfterFailure(m)) {
-    // The failure's reply says what stayed of it.
-    const VLMessageBase* error = m.reply.findObject(2);
-    const std::string failure = error != nullptr ? error->getText(2) : "";
-    const std::string stays = m.text(kMsgLeftMoved);
-    mm::dedupconfig::setError(m.reply, 0, failure.empty() ? stays : failure + " " + stays);
-  }
+  settleCopies(m);
   mm::dedupconfig::wordStop(m.responder, m.reply);
   const bool succeeded = mm::dedupconfig::errorCode(m.reply) != 0;
   if (!m.responder.answerSerialized(m.reply, text, !succeeded) && text.empty())

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "platform/msg/MessageClass.h"
 #include "platform/msg/MessageClasses.h"
 #include "platform/msg/XMLDecoder.h"
 
@@ -27,6 +28,25 @@ const GenericClass& genericClassOf(unsigned long long typeCode) {
   return kGenericResponses[2];  // EVGui
 }
 
+bool isErrorPartClass(uint32_t typeCode) {
+  if (typeCode == EVGui::ErrorInfo::kTypeCode || typeCode == MediaManager::QErrorMsg::kTypeCode) return true;
+  for (const GenericClass& c : kGenericResponses)
+    if (typeCode == c.typeCode) return true;
+  return false;
+}
+
+// The error part of RESPONSE (see addToErrorPart), or null.
+VLMessageBase* errorPartOf(VLMessageBase& response) {
+  if (isErrorPartClass(response.typeCode())) return &response;
+  const mm::msg::MsgClass* cls = response.messageClass();
+  if (cls == nullptr) return nullptr;
+  for (const mm::msg::MsgField& field : cls->fields) {
+    if (field.type == mm::msg::FieldType::Object && field.cls != nullptr && isErrorPartClass(field.cls->typeCode))
+      return response.object(field.number);
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::string genericError(unsigned long long typeCode, long long code, const std::string& text) {
@@ -47,6 +67,23 @@ bool isGenericError(const std::string& text, long long* code, std::string* messa
   if (!generic || response->getInt(1) == 0) return false;
   if (code != nullptr) *code = response->getInt(1);
   if (message != nullptr) *message = response->getText(2);
+  return true;
+}
+
+
+bool addToErrorPart(std::string& text, const std::string& words) {
+  XMLDecoder decoder;
+  KvXMLContextInfo context;
+  VLMessageBase* response = decoder.unSerialize(text, &context);
+  if (response == nullptr || response->untyped() || !response->declared()) return false;
+  VLMessageBase* part = errorPartOf(*response);
+  if (part == nullptr) return false;
+  const std::string own = part->getText(2);
+  if (own.find(words) == std::string::npos && part->setText(2, own.empty() ? words : own + " " + words) != 0)
+    return false;
+  std::string out;
+  if (response->serialize(out) != 0) return false;
+  text.swap(out);
   return true;
 }
 

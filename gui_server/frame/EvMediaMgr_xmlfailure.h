@@ -23,4 +23,13 @@ std::string genericError(unsigned long long typeCode, long long code, const std:
 // set (when not null).  A generic response with code 0 reports no error.
 bool isGenericError(const std::string& text, long long* code, std::string* message);
 
+// Adds WORDS to the error text of TEXT, a response of a declared class, in
+// its error part: the response itself when it is a generic response, else
+// its first field of an error part's class (EVGui::ErrorInfo,
+// MediaManager::QErrorMsg or a generic response), made when unset; after
+// the text the part holds, its code left as the handler set it.  False
+// (TEXT unchanged) when TEXT does not read as such a response, has no error
+// part, or cannot be written again.
+bool addToErrorPart(std::string& text, const std::string& words);
+
 }  // namespace mm::xmlfailure

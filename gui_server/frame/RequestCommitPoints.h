@@ -23,8 +23,9 @@ struct ListedCommitPoint {
   std::string_view function;  // qualified as far as its class
 };
 
-inline constexpr std::array<ListedCommitPoint, 27> kCommitPoints{{
+inline constexpr std::array<ListedCommitPoint, 23> kCommitPoints{{
     {"frame/RequestSchedule.cpp", "RequestSchedule::commitHeld"},
+    {"frame/RequestPutBacks.cpp", "PutBackLedger::keep"},
     {"drives/EvMediaMgr_DriveControl.cpp", "Request::keepDone"},
     {"libraries/EvMediaMgr_LibraryControl_properties.cpp", "Request::keepSettingsDone"},
     {"libraries/EvMediaMgr_ScheduledLibraryOps.cpp", "ScheduledOperations::operation"},
@@ -44,12 +45,7 @@ inline constexpr std::array<ListedCommitPoint, 27> kCommitPoints{{
     {"server/EvMediaMgr_MMParameters_set.cpp", "ParameterChanges::keepApplied"},
     {"storage/EvMediaMgr_MoveChecks_configMove.cpp", "MoveMark::set"},
     {"storage/EvMediaMgr_MoveChecks_configMove.cpp", "MoveMark::clearWithMove"},
-    {"storage/EvMediaMgr_MoveChecks_configMove.cpp", "MoveMark::clearAfterFailure"},
-    {"dedup/EvMediaMgr_DedupStoreOps_move.cpp", "keepPutBack"},
     {"dedup/EvMediaMgr_DedupStoreOps_move.cpp", "handOver"},
-    {"dedup/EvMediaMgr_DedupStoreOps_move.cpp", "settleAfterFailure"},
-    {"dedup/EvMediaMgr_DedupConfig_complete.cpp", "undoStoreAdd"},
-    {"dedup/EvMediaMgr_DedupConfig_complete.cpp", "undoPartitionAdd"},
     {"dedup/EvMediaMgr_DedupConfig_complete.cpp", "finishAdd"},
 }};
 

@@ -3,6 +3,7 @@
 
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/frame/EvMediaMgr_xmlfailure.h"
+#include "gui_server/frame/RequestPutBacks.h"
 #include "gui_server/frame/RequestRefusal.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestTexts.h"
@@ -30,40 +31,58 @@ bool RequestFrame::mayRun(std::string* xmlText, unsigned long long typeCode) {
 
 bool RequestFrame::settle(const std::function<bool()>& failed, std::string* xmlText, unsigned long long typeCode) {
   const std::string stopped = mm::db::rightsWithdrawn();
-  // Nothing to end, unless an earlier commit undid work the request did.
-  if (stopped.empty() && !mm::db::requestTranOpen() && !mm::db::requestWorkLost()) return true;
+  // Nothing to end, unless an earlier commit undid work the request did, or
+  // a change it kept waits to be put back.
+  if (stopped.empty() && !mm::db::requestTranOpen() && !mm::db::requestWorkLost() && !putBacksHeld()) return true;
+  const bool success = stopped.empty() && !failed();
+  // A failure, a stop included, takes back what the request holds to put
+  // back (a handler that answered its failure took it back already).
+  if (!success) runPutBacks();
   std::string error;
-  const int ended = writes_.finish(stopped.empty() && !failed(), error);
+  const int ended = writes_.finish(success, error);
   if (!stopped.empty()) {
     // A right granted earlier was withdrawn at a later turn: the request
     // ends as that refusal.  A handler that answered its failure said so
     // already (the Responder words it as the stop); one that answered
     // nothing, or a success, is answered here instead.
     EvDebug(kTag).Error(kTag, "the request was stopped by a right withdrawn meanwhile: %s", stopped.c_str());
+    const Identity who = mgr_.identity();
     if (mgr_.answeredWithFailure()) {
       // An answer worded before the failure handling was done says now what
       // that took back.
-      if (xmlText != nullptr) rewordStop(*xmlText, mgr_.identity().locale);
+      if (xmlText != nullptr) rewordStop(*xmlText, who.locale);
       return false;
     }
     replies_.drop();
-    const Identity who = mgr_.identity();
     if (mm::db::rightsUnread() && !mm::db::stoppedAtFailedTurn()) {
-      answerFailure(xmlText, typeCode, locText(kMsgDatabaseFailure, who.locale), false);
-    } else if (mm::db::stoppedAsFailure()) {
+      answerFailure(xmlText, typeCode, withPutBacksSaid(locText(kMsgDatabaseFailure, who.locale), who.locale), false);
+    } else if (mm::db::stoppedAsFailure() && !mm::db::stoppedAtFailedTurn()) {
       // A unit it was found through was removed by another writer: a
       // failure that says which.
-      answerFailure(xmlText, typeCode, stopped, true);
-    } else {
+      answerFailure(xmlText, typeCode, withPutBacksSaid(stopped, who.locale), true);
+    } else if (xmlText == nullptr || !keepOwnAnswerBesideStop(*xmlText, stopText(who.locale))) {
       answerFailure(xmlText, typeCode, stopText(who.locale), true);
+    } else {
+      mgr_.markAnsweredWithFailure();
     }
     return false;
   }
-  if (ended == 0) return true;
+  if (ended == 0) {
+    if (success) detail::dropPutBacks();
+    return true;
+  }
   EvDebug(kTag).Error(kTag, "the request's changes could not be committed and are undone: %s", error.c_str());
+  // What it kept at its commit points before the failed commit is taken back.
+  runPutBacks();
   replies_.drop();
-  answerFailure(xmlText, typeCode, locText(kMsgDatabaseFailure, mgr_.identity().locale), false);
+  const unsigned long locale = mgr_.identity().locale;
+  answerFailure(xmlText, typeCode, withPutBacksSaid(locText(kMsgDatabaseFailure, locale), locale), false);
   return false;
+}
+
+bool RequestFrame::keepOwnAnswerBesideStop(std::string& xmlText, const std::string& stop) {
+  if (xmlText.empty() || mm::xmlfailure::isGenericError(xmlText, nullptr, nullptr)) return false;
+  return mm::xmlfailure::addToErrorPart(xmlText, stop);
 }
 
 void RequestFrame::answerFailure(std::string* xmlText, unsigned long long typeCode, const std::string& text,

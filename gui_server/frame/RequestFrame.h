@@ -21,10 +21,18 @@
 // or all but what its failure handling took back: stopText); one that
 // answered nothing or a success is answered as that stop the same way, its
 // replies since its last commit point dropped (those before it, of what
-// stayed, were delivered).  One whose granted question could not be read
-// is answered as the database's failure.  One stopped because a unit a
+// stayed, were delivered); an XML handler's own answer of a success is kept,
+// its error part saying the stop after the handler's own words
+// (mm::xmlfailure::addToErrorPart).  One whose granted question could not be
+// read is answered as the database's failure.  One stopped because a unit a
 // right was found through was removed by another writer ends the same way
 // as a failure that says so, not a refusal.
+//
+// A request that ends as a failure or a stop has the put-backs it still
+// holds run before its writes end (RequestPutBacks.h: a handler that
+// answered its failure through the Responder ran them already, its answer
+// naming them); one answered as a success drops them, its changes standing,
+// unless its last commit fails, which takes them back too.
 //
 //   mm::request::RequestFrame frame(*this, entry.access);
 //   if (!frame.mayRun(&text, typeCode)) return ...;  // answered: the database cannot be written
@@ -41,6 +49,7 @@
 #include <functional>
 #include <string>
 
+#include "gui_server/frame/RequestPutBacks.h"
 #include "platform/db/RequestAccess.h"
 #include "platform/db/RequestTran.h"
 #include "platform/net/ReplyHold.h"
@@ -79,8 +88,13 @@ class RequestFrame {
   // TYPECODE's namespace, with TEXT when SAYSWHY (else, or when that cannot
   // be made, the generic "Request failed.").
   void answerFailure(std::string* xmlText, unsigned long long typeCode, const std::string& text, bool saysWhy);
+  // XMLTEXT, a stopped request's own answer of a success, kept with STOP
+  // beside the handler's words in its error part; false when it has none.
+  static bool keepOwnAnswerBesideStop(std::string& xmlText, const std::string& stop);
 
   EvMediaMgr& mgr_;
+  // Declared first: the ledger outlives the writes whose put-backs it runs.
+  detail::PutBackLedgerScope putBacks_;
   // Declared before the writes: the replies are delivered once they ended.
   mm::net::ReplyHold replies_;
   mm::db::RequestTranScope writes_;

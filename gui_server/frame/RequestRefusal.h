@@ -44,6 +44,11 @@ inline constexpr unsigned long kMsgRequestStopped = 0x230007a0;
 // something it had done (a store it added removed, a job it stopped woken,
 // a mark it set cleared: platform/db/RequestTran.h, stopTookBack).
 inline constexpr unsigned long kMsgRequestStoppedTookBack = 0x230007a1;
+// "The request was stopped: %s What it did before this point stays, except
+// what was put back (%s); nothing after it was done." (the reason, what was
+// put back): the same for a request whose put-backs (RequestPutBacks.h)
+// took back changes it had kept, named.
+inline constexpr unsigned long kMsgRequestStoppedPutBack = 0x230007e2;
 
 class Refusal {
  public:

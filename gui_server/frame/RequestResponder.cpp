@@ -6,6 +6,7 @@
 
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/frame/EvMediaMgr_xmlfailure.h"
+#include "gui_server/frame/RequestPutBacks.h"
 #include "platform/db/RequestGrants.h"
 #include "platform/db/RequestTran.h"
 #include "platform/mm/KVMMbase.h"
@@ -37,58 +38,82 @@ std::string Responder::failureSayingWhatStayed(const std::string& text, const st
 }
 
 std::string stopText(unsigned long locale) {
-  return locText(mm::db::stopTookBack() ? kMsgRequestStoppedTookBack : kMsgRequestStopped, locale,
-                 mm::db::rightsWithdrawn());
+  const std::string& reason = mm::db::rightsWithdrawn();
+  // What the request's put-backs took back is named in place of "stays".
+  const std::string back = namesPutBack();
+  const std::string stop = !back.empty() ? locText(kMsgRequestStoppedPutBack, locale, reason, back)
+                           : mm::db::stopTookBack() ? locText(kMsgRequestStoppedTookBack, locale, reason)
+                                                    : locText(kMsgRequestStopped, locale, reason);
+  return withPutBacksSaid(stop, locale, true);
 }
 
 namespace {
 
-// What follows the stop's reason in message ID's text in LOCALE, as an XML
-// attribute holds it.
-std::string stopTail(unsigned long id, unsigned long locale) {
-  constexpr char kReason[] = "\x01";
-  const std::string whole = locText(id, locale, std::string(kReason));
-  const size_t at = whole.find(kReason);
-  std::string tail;
-  for (const char c : at == std::string::npos ? std::string() : whole.substr(at + 1)) {
+// TEXT as an XML attribute holds it.
+std::string escaped(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
     switch (c) {
-      case '&': tail += "&amp;"; break;
-      case '<': tail += "&lt;"; break;
-      case '>': tail += "&gt;"; break;
-      case '"': tail += "&quot;"; break;
-      default: tail += c;
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
     }
   }
-  return tail;
+  return out;
+}
+
+// TEXT (ESCAPE: an XML form of it) with a stop's text worded before the
+// stopped request's failure handling was done made the current one
+// (stopText).  False when TEXT holds no text of the stop.
+bool currentStopIn(std::string& text, unsigned long locale, bool escape) {
+  const std::string& reason = mm::db::rightsWithdrawn();
+  const auto form = [&](const std::string& t) { return escape ? escaped(t) : t; };
+  const std::string current = form(stopText(locale));
+  if (text.find(current) != std::string::npos) return true;
+  bool found = false;
+  for (const unsigned long id : {kMsgRequestStopped, kMsgRequestStoppedTookBack}) {
+    const std::string stale = form(locText(id, locale, reason));
+    for (size_t at = text.find(stale); at != std::string::npos; at = text.find(stale, at + current.size())) {
+      text.replace(at, stale.size(), current);
+      found = true;
+    }
+  }
+  return found;
 }
 
 }  // namespace
 
 void rewordStop(std::string& text, unsigned long locale) {
-  if (mm::db::rightsWithdrawn().empty() || !mm::db::stopTookBack()) return;
-  const std::string stale = stopTail(kMsgRequestStopped, locale);
-  const std::string current = stopTail(kMsgRequestStoppedTookBack, locale);
-  if (stale.empty()) return;
-  for (size_t at = text.find(stale); at != std::string::npos; at = text.find(stale, at + current.size()))
-    text.replace(at, stale.size(), current);
+  if (mm::db::rightsWithdrawn().empty()) return;
+  currentStopIn(text, locale, true);
 }
 
 std::string failureWording(const std::string& text, unsigned long locale) {
+  // The request's failure is answered: what it holds to put back goes back
+  // first, so that the answer names it.
+  runPutBacks();
   const std::string& stopped = mm::db::rightsWithdrawn();
-  if (stopped.empty()) return text;
-  // A turn that could not begin is told as the stop.
-  if (mm::db::stoppedAtFailedTurn()) return stopText(locale);
+  if (stopped.empty()) return withPutBacksSaid(text, locale);
   // A question that could not be read decides nothing: the handler's own
-  // failure stands.
-  if (mm::db::rightsUnread()) return text;
+  // failure stands (a turn that could not begin is told as the stop).
+  if (mm::db::rightsUnread() && !mm::db::stoppedAtFailedTurn()) return withPutBacksSaid(text, locale);
   // A unit another writer removed: what failed after the stop failed for it.
-  if (mm::db::stoppedAsFailure()) return stopped;
+  if (mm::db::stoppedAsFailure() && !mm::db::stoppedAtFailedTurn()) return withPutBacksSaid(stopped, locale);
+  // A text that tells the stop already (worded once, with the handler's own
+  // words beside it: a mark that stays) keeps its words; any other failure
+  // the handler met after the stop is the stop's.
+  std::string worded = text;
+  if (currentStopIn(worded, locale, false)) return withPutBacksSaid(worded, locale, true);
   return stopText(locale);
 }
 
 bool Responder::answerFailureSayingWhatStayed(unsigned long code, const std::string& text) {
   markFailure();
-  return EvMediaMgr::sendOperationResponse(identity_.sequence, identity_.connection, code, 0, text.c_str(), 0, 0, 0);
+  runPutBacks();
+  const std::string said = withPutBacksSaid(text, identity_.locale);
+  return EvMediaMgr::sendOperationResponse(identity_.sequence, identity_.connection, code, 0, said.c_str(), 0, 0, 0);
 }
 
 bool Responder::answerPlain(bool success, const std::string& text) {
@@ -134,7 +159,10 @@ bool Responder::answerSerialized(const VLMessageBase& answer, std::string& text,
     text.clear();
     failed = true;
   }
-  if (failed) markFailure();
+  if (failed) {
+    markFailure();
+    runPutBacks();
+  }
   return !failed;
 }
 
@@ -145,6 +173,7 @@ bool Responder::answerWritten(mm::msg::XmlListWriter& reply, std::string& text, 
   log_.error(unserializable, -1);
   text.clear();
   markFailure();
+  runPutBacks();
   return false;
 }
 
@@ -155,6 +184,7 @@ void Responder::logUnprocessed(unsigned int type) {
 
 bool Responder::failLogged(const char* format, ...) {
   markFailure();
+  runPutBacks();
   char line[2048];
   va_list args;
   va_start(args, format);

@@ -24,7 +24,10 @@
 // what it did), in its own reply form; one stopped because another writer
 // removed a unit it had checked answers each failure with that removal, and
 // one whose rights could not be read again with its own text
-// (platform/db/RequestGrants.h, stoppedAsFailure, rightsUnread).  A log line
+// (platform/db/RequestGrants.h, stoppedAsFailure, rightsUnread).  Every
+// failure form first runs the put-backs the request holds
+// (RequestPutBacks.h), and its text names what was put back and what stays
+// ("Put back: ...", "Could not be put back, and stays: ...").  A log line
 // is written under the responder's tag (log() for others).
 //
 // Ownership: lives on the handler's stack; MGR must outlive it.
@@ -136,11 +139,13 @@ class Responder {
   // because a right it was granted was withdrawn or its turn to be asked
   // again could not begin (or a value it decided on changed meanwhile:
   // platform/db/RequestGrants.h), that stop (stopText), whatever
-  // failure the handler met after it (answerFailureSayingWhatStayed sends a
-  // text that says itself what stayed).  The reply forms above word their
-  // failures so; a handler
-  // that writes the failure text into an answer of its own (a serialized
-  // answer's error part) words it with this.
+  // failure the handler met after it; a TEXT that tells the stop already
+  // (worded so once, with words of the handler's beside it) keeps them.
+  // The put-backs the request holds are run first, and the text names what
+  // was put back and what stays (answerFailureSayingWhatStayed sends a
+  // text that says itself what stayed, with them).  The reply forms above
+  // word their failures so; a handler that writes the failure text into an
+  // answer of its own (a serialized answer's error part) words it with this.
   std::string failureWording(const std::string& text) const;
   // The failure text of a request that kept work before it failed, for an
   // answer the handler writes itself (an XML answer's error text): TEXT as
@@ -170,15 +175,17 @@ std::string codeErrorText(const MMS2BaseError& object, unsigned long locale = 0)
 // was stopped.
 std::string failureWording(const std::string& text, unsigned long locale);
 // The text of the calling thread's stopped request in LOCALE: the stop's
-// reason, with what stays of what it did (kMsgRequestStopped, or
-// kMsgRequestStoppedTookBack when its failure handling took something back:
-// platform/db/RequestTran.h, stopTookBack).  REQUIRES: the request was
-// stopped (mm::db::rightsWithdrawn() is not empty).
+// reason, with what stays of what it did (kMsgRequestStopped;
+// kMsgRequestStoppedPutBack naming what its put-backs put back, or
+// kMsgRequestStoppedTookBack when its failure handling took something else
+// back: platform/db/RequestTran.h, stopTookBack), and what could not be put
+// back and stays.  REQUIRES: the request was stopped
+// (mm::db::rightsWithdrawn() is not empty).
 std::string stopText(unsigned long locale);
 // TEXT, an answer in LOCALE worded before the stopped request's failure
 // handling was done (its XML form, as a serialized answer holds it), with
-// each "what stays" of the stop's text made the current one: "... except
-// what its failure handling took back ..." once that took something back.
+// each stop's text in it made the current one (stopText): what was put back
+// and what stays named once its put-backs ran.
 void rewordStop(std::string& text, unsigned long locale);
 
 }  // namespace mm::request

@@ -49,6 +49,7 @@
 #include "gui_server/frame/RequestElements.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "platform/audit/EvAlertEx.h"
+#include "platform/db/SqlValue.h"
 #include "platform/db/TurnStamp.h"
 #include "platform/mm/MMIndexCacheRecords.h"
 #include "platform/security/EvSecurityCheck.h"
@@ -222,6 +223,9 @@ struct IndexCacheWork {
   // edited copy that differs is a change of that cache or pool.
   MMIndexPoolInfo readPool;
   MMIndexCacheInfo readCache;
+  // The access path's row as stored when loaded: what a catalog migration
+  // that is not submitted puts back (accessPathRowAsStored).
+  mm::db::SqlRow loadedRow;
   // Every access path of the loaded cache, with its client's name.
   std::vector<MMExtendedIndexAccessInfo> cachePaths;
   // The configuration as the request's database update left it stored (and,
@@ -255,6 +259,12 @@ struct IndexCacheWork {
 // after the words and is masked wherever it is shown.
 void addCredentials(mm::effects::Command& command, const char* userOption, const char* passwordOption,
                     const std::string& user, const std::string& password);
+
+// The stored row of access path ACCESSPATHID (the columns a catalog
+// migration's put-back restores), read in the calling thread's turn into
+// ROW; empty when it has none.  False, logged under LOG, when it cannot be
+// read.
+bool accessPathRowAsStored(EvDebug& log, int accessPathId, mm::db::SqlRow& row);
 
 // The catalog migration of MEDIAAGENT's index directories that CONFIG
 // describes (_migration.cpp), also run by the media agent settings

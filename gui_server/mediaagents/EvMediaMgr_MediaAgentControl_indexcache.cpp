@@ -294,6 +294,7 @@ Step Request::loadIndexConfiguration() {
   w.loadedPool = w.pool = w.readPool = pool.pool;
   w.loadedCache = w.cache = w.readCache = cache.cache;
   w.loadedPath = w.path = cache.accessPaths[0];
+  if (!accessPathRowAsStored(m_responder.log(), w.loadedPath.accessPathId, w.loadedRow)) return abandon();
   MMExtendedIndexAccessInfo* paths = nullptr;
   int pathCount = 0;
   if (index.getIndexAccessPathsForIndexCache(w.cache.cacheId, paths, pathCount) != 0) {

@@ -26,6 +26,15 @@
 // settings request runs its index directory moves through the same
 // procedure (runCatalogMigration).
 //
+// The first job stop commits the access path as the index cache steps
+// stored it (the new directory): right before the stops the request hands
+// the frame its put-back (frame/RequestPutBacks.h), released once the task
+// that moves the directory was made.  A migration that is not submitted
+// (a job that could not be suspended, a stop, a task that could not be
+// made) has its access path put back at the directory it had, with a record
+// of the put-back, or, when it cannot be, a record and a reply naming the
+// directory that stays.
+//
 // Job control is an outside call: each commits what the request wrote
 // before it and lets other writers in.  The frame asks the request's
 // rights again when it takes the write turn back (a right taken away
@@ -34,11 +43,15 @@
 // before the calls has them read again (decisionHolds).  No transaction of
 // the request's own is open here.
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
 #include "gui_server/frame/RequestCommitPoint.h"
+#include "gui_server/frame/RequestPutBacks.h"
+#include "gui_server/frame/RequestResponder.h"
 #include "platform/clients/ClientProperties.h"
 #include "platform/db/DbResult.h"
 #include "platform/db/SqlExec.h"
@@ -64,6 +77,12 @@ constexpr unsigned long kMsgSettingsChanged = 0x230007c2;
 // manager's text)
 constexpr unsigned long kMsgJobNotSuspended = 0x230007b7;
 constexpr int kParamDirectoryMoved = 0x550004e3;  // name, previous, new
+// The put-back's words (own texts): the media agent's index cache path (its
+// name), put back at or staying at a directory.
+constexpr unsigned long kMsgIndexCachePathOf = 0x230007f8;
+constexpr unsigned long kMsgBackAt = 0x230007e4;
+constexpr unsigned long kMsgStaysAt = 0x230007e6;
+constexpr int kMediaAgentEntity = 11;
 constexpr char kFetchFailed[] = "Unable to fetch list of affected jobs. Abort catalog migration.";
 
 // The fields of the index directory configuration.
@@ -81,6 +100,93 @@ enum Operation : int { kCopy = 0, kReuse = 2, kPathChanged = 3, kLogsCacheOn = 4
 // True when a client property read of code CODE failed: neither read (0)
 // nor missing (-1, the value then stays empty).
 bool unreadable(int code) { return code != 0 && code != -1; }
+
+// The columns of an index cache access path (its key aside) that the index
+// cache steps may have written before a migration: its put-back restores
+// each of them the request changed, so the row ends as it stood.
+constexpr const char* kAccessPathColumns[] = {
+    "IdxCacheId",  "ClientId",       "Path",           "Username",       "Password",
+    "Enabled",     "SoftState",      "OfflineReason",  "Priority",       "LocalIndexTimeStamp",
+    "ActualDaysIndexRetain",         "Flags",          "AgeingNoOfDays", "AgeingPercentDiskspace",
+    "DiskFreeThresholdMB",           "DiskFreeWarningThreshholdMB",      "TotalCapacityMB",
+    "FreeDiskSpaceMB", "DiskUsageMB", "DiskUsageLastChecked",            "StagingCachePath",
+    "VolumeGUID"};
+constexpr size_t kPathColumn = 2;
+
+// The query of the columns above of one access path (?1).
+std::string accessPathQuery() {
+  std::string sql = "SELECT ";
+  for (const char* column : kAccessPathColumns) sql += std::string(sql.size() > 7 ? ", " : "") + column;
+  return sql + " FROM IdxAccessPath WHERE IdxAccessPathId = ?1";
+}
+
+// What a put-back of an access path writes back: each changed column's
+// value before the request and the value the request wrote.
+struct AccessPathBack {
+  int64_t accessPathId = 0;
+  std::vector<size_t> columns;  // indexes into kAccessPathColumns
+  std::vector<mm::db::SqlValue> before;
+  std::vector<mm::db::SqlValue> written;
+
+  // Writes back each column that still holds what the request wrote (one
+  // another writer changed since stays); an access path another writer
+  // moved to another directory since is that writer's, and nothing of it
+  // is written back.  0, or the error code with ERROR.
+  int write(std::string& error) const {
+    const mm::db::SqlResult now = mm::db::execSql(mm::db::DbFile::Main, accessPathQuery(), {accessPathId});
+    if (!now.ok()) {
+      error = now.error;
+      return now.code;
+    }
+    if (now.rows.empty()) return 0;
+    for (size_t i = 0; i < columns.size(); ++i)
+      if (columns[i] == kPathColumn && !(now.rows[0][kPathColumn] == written[i])) return 0;
+    std::string set;
+    std::vector<mm::db::SqlValue> values = {accessPathId};
+    for (size_t i = 0; i < columns.size(); ++i) {
+      if (!(now.rows[0][columns[i]] == written[i])) continue;
+      set += (set.empty() ? "" : ", ") + std::string(kAccessPathColumns[columns[i]]) + " = ?" +
+             std::to_string(values.size() + 1);
+      values.push_back(before[i]);
+    }
+    if (set.empty()) return 0;
+    const mm::db::SqlResult put =
+        mm::db::execSql(mm::db::DbFile::Main, "UPDATE IdxAccessPath SET " + set + " WHERE IdxAccessPathId = ?1", values);
+    error = put.error;
+    return put.code;
+  }
+};
+
+// Hands the frame the put-back of access path ACCESSPATHID of the media
+// agent CLIENTID (named MEDIAAGENTNAME), whose changes the request's next
+// outside call keeps: each column the request changed since it was loaded
+// (LOADED, its row then) goes back to that value.  An access path the
+// request made or removed (the media agent moved to another index cache)
+// is no such change: nothing is held for it.  Texts in the locale of
+// RESPONDER's request.  False (logged) when the row cannot be read; BACK
+// then holds nothing.
+bool holdAccessPathPutBack(mm::request::Responder& responder, int clientId, int accessPathId,
+                           const mm::db::SqlRow& loaded, const std::string& mediaAgentName,
+                           mm::request::PutBack& back) {
+  mm::db::SqlRow now;
+  if (!accessPathRowAsStored(responder.log(), accessPathId, now)) return false;
+  if (loaded.size() != std::size(kAccessPathColumns) || now.size() != loaded.size()) return true;
+  AccessPathBack put;
+  put.accessPathId = accessPathId;
+  for (size_t i = 0; i < loaded.size(); ++i) {
+    if (loaded[i] == now[i]) continue;
+    put.columns.push_back(i);
+    put.before.push_back(loaded[i]);
+    put.written.push_back(now[i]);
+  }
+  if (put.columns.empty()) return true;
+  back = mm::request::holdPutBack(
+      responder.identity(), {kMediaAgentEntity, clientId, responder.text(kMsgIndexCachePathOf, mediaAgentName)},
+      responder.text(kMsgBackAt, mm::db::asText(loaded[kPathColumn])),
+      responder.text(kMsgStaysAt, mm::db::asText(now[kPathColumn])),
+      [put](std::string& error) { return put.write(error); });
+  return true;
+}
 
 // Wakes the jobs in JOBS, in order, clearing their not-resumable mark.
 void resume(KVJobCtrlGUIAPI& control, const std::vector<int64_t>& jobs) {
@@ -128,6 +234,16 @@ bool mayStopJobs(const mm::request::Identity& who, int mediaAgent, const std::ve
 }
 
 }  // namespace
+
+bool accessPathRowAsStored(EvDebug& log, int accessPathId, mm::db::SqlRow& row) {
+  const mm::db::SqlResult read = mm::db::execSql(mm::db::DbFile::Main, accessPathQuery(), {int64_t{accessPathId}});
+  if (!read.ok()) {
+    log.error("The access path [%d] of the MediaAgent could not be read: %s", accessPathId, read.error.c_str());
+    return false;
+  }
+  row = read.rows.empty() ? mm::db::SqlRow{} : read.rows[0];
+  return true;
+}
 
 bool runCatalogMigration(const mm::request::Identity& who, EvDebug& log, int mediaAgent,
                          Indexing::IdxDirectoryConfiguration& config, const char* suspendLog, const char* submitLog,
@@ -225,11 +341,19 @@ Step Request::migrateDirectories(mm::request::AuditRecord& audit) {
   const auto decisionHolds = [&] {
     return storedConfigurationHolds() && migrationIdentityHolds(identity, identityIn, true);
   };
+  // The job stops keep the access path as stored: put back unless the
+  // migration is submitted.
+  mm::request::PutBack pathBack;
+  if (!holdAccessPathPutBack(m_responder, m_state.mediaAgentClient.id, w.loadedPath.accessPathId, w.loadedRow,
+                             identity.name, pathBack)) {
+    return databaseFailed("The access path could not be read before the catalog migration. Abort catalog migration.");
+  }
   if (submitMigration(config, audit, "Unable to suspend job %llu. Abort catalog migration.",
                       "Execution of CatalogMigration to perform a directory move failed.",
                       decisionHolds) == Step::End) {
     return Step::End;
   }
+  pathBack.release();
   if (next != previous) {
     // The task moves the directory: a directory not stored would leave the
     // media agent's properties naming the old one, unseen.

@@ -11,16 +11,18 @@
 // which the index cache calls made meanwhile share; the subclient deletion
 // request for a source left without partitions is sent only after it
 // (never for a move rolled back), and commits the move with its audit
-// record and event before it goes; whatever becomes of it is only logged.  On success the mark is cleared with the
-// move's writes and the whole is kept at once (a named commit point), so no
-// later failure can leave the mark set.  A failed move undoes everything
-// since the last commit point, then clears the mark and keeps the clearing
-// (a named commit point), so a mark is never cleared by a write that is
-// then undone.  A clearing that fails (its write or its commit) is undone
-// and tried once more in a write turn of its own; when that fails too, the
-// mark stays set, and the failure's audit record and event say so, as the
-// reply does: every later move of the partition sees it as being moved
-// until the mark (0x400 of the partition's flags) is cleared by hand.
+// record and event before it goes; whatever becomes of it is only logged.
+// On success the mark is cleared with the move's writes and the whole is
+// kept at once (a named commit point), so no later failure can leave the
+// mark set.  From the mark's commit point on, its clearing is a put-back
+// the frame holds (frame/RequestPutBacks.h): a failed move runs it (its
+// writes since the last commit point undone first, so a mark is never
+// cleared by a write that is then undone), in a write turn of its own,
+// tried once more in a further turn when the first fails; when that fails
+// too, the mark stays set, and the failure's audit record and event say
+// so, as the reply and the frame's record do: every later move of the
+// partition sees it as being moved until the mark (0x400 of the
+// partition's flags) is cleared by hand.
 //
 // The values the move decides on are read in the turn that writes: the
 // partition and its access path, read before the mark's commit point and
@@ -32,8 +34,8 @@
 // mark cleared and its jobs resumed by the check as for any failed move.
 // The success record names the folder read in the turn that writes.
 //
-// An object owns the mark (MoveMark) and clears it on every exit, an
-// exception included; an exception in the move ends it as a failed move,
+// An object owns the mark (MoveMark); the frame clears it on every exit of
+// the request, an exception included; an exception in the move ends it as a failed move,
 // with its failure audit record and event, so that the check that ran it
 // goes on (resuming the jobs it suspended) and answers the failure.  The
 // failure's audit record and event are written at once: they tell of the
@@ -56,6 +58,7 @@
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestCommitPoint.h"
 #include "gui_server/frame/RequestIds.h"
+#include "gui_server/frame/RequestPutBacks.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "gui_server/frame/RequestRows.h"
 #include "gui_server/frame/RequestTexts.h"
@@ -113,23 +116,27 @@ constexpr int kEventMoveFailed = 0x42000076;
 // last argument and the reply's sentence (own texts).
 constexpr int kParamMarkStays = 0x550003c2;
 constexpr unsigned long kMsgMarkStays = 0x23000757;
+// The put-back's words: the mark (partition, store), and its two states.
+constexpr unsigned long kMsgMarkOf = 0x230007f7;
+constexpr unsigned long kMsgCleared = 0x230007ea;
+constexpr unsigned long kMsgStaysSet = 0x230007eb;
 constexpr int kEntitySubclient = 7;
 constexpr int kSubclientDeleted = 4;
 
 // The partition's "being moved" mark (0x400), owned for the length of a
-// move.  set() marks the partition and keeps the mark (a named commit
-// point); clearWithMove() clears it (0x440) with the move's writes and
-// keeps them together (a named commit point); clearAfterFailure() undoes
-// the request's writes since the last commit point, clears the mark and
-// keeps the clearing, in a second write turn when the first fails.  The
-// destructor ends a mark still set as a failure does.
+// move.  set() marks the partition, keeps the mark (a named commit point)
+// and hands the frame its clearing as a put-back; clearWithMove() clears it
+// (0x440) with the move's writes and keeps them together (a named commit
+// point), the put-back then released; clearAfterFailure() has the frame run
+// it now, for a failed move whose records and reply say whether it stays.
+// A mark still held when the request ends is cleared by the frame.
 //
 // Thread-safety: the thread serving the request.
 class MoveMark {
  public:
-  MoveMark(MMDebug& debug, EvDebug& log, int storeId, int partitionId)
-      : substores_(debug), log_(log), storeId_(storeId), partitionId_(partitionId) {}
-  ~MoveMark() { clearAfterFailure(); }
+  MoveMark(MMDebug& debug, EvDebug& log, const mm::request::Identity& who, unsigned long locale, int storeId,
+           int partitionId)
+      : substores_(debug), log_(log), who_(who), locale_(locale), storeId_(storeId), partitionId_(partitionId) {}
   MoveMark(const MoveMark&) = delete;
   MoveMark& operator=(const MoveMark&) = delete;
 
@@ -143,49 +150,48 @@ class MoveMark {
       return false;
     }
     if (mm::request::commitPoint(log_, kMarkKept) != 0) return false;
-    set_ = true;
+    const int storeId = storeId_;
+    const int partitionId = partitionId_;
+    clearing_ = mm::request::holdPutBack(
+        who_,
+        {kEntityStore, storeId, mm::request::locText(kMsgMarkOf, locale_, partitionId, storeId),
+         mm::request::PutBackUnit::Kind::Mark},
+        mm::request::locText(kMsgCleared, locale_), mm::request::locText(kMsgStaysSet, locale_),
+        [storeId, partitionId](std::string& error) {
+          MMDebug debug;
+          IDXSIDBSubStoreDB substores(debug);
+          const int code = substores.unsetSubStoreFlag(storeId, partitionId, kFlagsClearedAfterMove);
+          if (code != 0) error = "the flags of the partition could not be updated: error [" + std::to_string(code) + "]";
+          return code;
+        });
     return true;
   }
   // Clears the mark with the move's writes and keeps the whole move (a
   // named commit point): a commit that failed later, at the request's end,
   // would leave the mark of the commit point before it set with nothing
-  // left to clear it.  0, or the error code (logged), the mark then still
-  // counted as set for clearAfterFailure.
+  // left to clear it.  0, or the error code (logged), the mark's put-back
+  // then still held.
   // REQUIRES: the move's own transaction has ended.
   int clearWithMove() {
-    if (!set_) return 0;
+    if (!clearing_.held()) return 0;
     if (const int code = unset(); code != 0) return code;
     if (const int code = mm::request::commitPoint(log_, kMoveKept); code != 0) return code;
-    set_ = false;
+    clearing_.release();
     return 0;
   }
-  // For a failed move: the request's writes since the mark was kept undone,
-  // then the mark cleared and the clearing kept; a clearing that fails is
-  // undone and tried once more, in a write turn of its own.  True when no
-  // mark is left set (none was, or it is cleared for good); false, logged,
-  // when both clearings failed: the mark stays, the request's writes since
-  // its last commit point undone, and it is not tried again (the caller's
-  // records say it stayed).
+  // For a failed move: the frame's put-backs run now (the request's writes
+  // since the last commit point undone first).  True when no mark is left
+  // set (none was, or it is cleared for good); false, logged by the frame,
+  // when both of its turns failed: the mark stays.
   // REQUIRES: the move's own transaction has ended.
   bool clearAfterFailure() {
-    if (!set_) return true;
-    set_ = false;
-    for (int turn = 0; turn < kClearingTurns; ++turn) {
-      mm::request::undoToCommitPoint(log_, kMarkCleared);
-      if (unset() == 0 && mm::request::commitPoint(log_, kMarkCleared) == 0) return true;
-    }
-    mm::request::undoToCommitPoint(log_, kMarkCleared);
-    log_.error("The being-moved mark of partition [%d] of deduplication store [%d] could not be cleared: it stays set.",
-               partitionId_, storeId_);
-    return false;
+    mm::request::runPutBacks();
+    return clearing_.state() != mm::request::PutBack::State::Stays;
   }
 
  private:
   static constexpr const char* kMarkKept = "the partition's being-moved mark is seen by other requests during the move";
   static constexpr const char* kMoveKept = "a configuration-only move is kept whole with its being-moved mark cleared";
-  static constexpr const char* kMarkCleared = "the being-moved mark of a failed move is cleared for good";
-  // The clearing after a failure and the one try again in a turn of its own.
-  static constexpr int kClearingTurns = 2;
 
   int unset() {
     const int code = substores_.unsetSubStoreFlag(storeId_, partitionId_, kFlagsClearedAfterMove);
@@ -197,9 +203,11 @@ class MoveMark {
 
   IDXSIDBSubStoreDB substores_;
   EvDebug& log_;
+  mm::request::Identity who_;
+  unsigned long locale_;
   int storeId_;
   int partitionId_;
-  bool set_ = false;
+  mm::request::PutBack clearing_;
 };
 
 }  // namespace
@@ -221,9 +229,9 @@ bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
   const std::string targetPath = request.getText(6);
 
   int errorCode = 0;
-  std::string errorText;
   bool failureAudit = true;
-  MoveMark mark(debug, log, storeId, partitionId);
+  const unsigned long locale = EvReturnData::returnLocaleId(sequenceNumber);
+  MoveMark mark(debug, log, who, locale, storeId, partitionId);
   DBtran tran;
   bool sourceLeftEmpty = false;
   std::string sourceName;
@@ -236,7 +244,6 @@ bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
     errorCode = !mm::db::rightsWithdrawn().empty() && !mm::db::stoppedAsFailure() ? kErrRefused : code;
     return false;
   };
-  const unsigned long locale = EvReturnData::returnLocaleId(sequenceNumber);
   // The partition's access path as stored now is the request's source: its
   // folder, read in this turn, goes into the records.  Else the request is
   // stopped (errorCode the refusal's) or the read failed (errorCode 261).
@@ -608,19 +615,14 @@ bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
   }
 
   // A failed move: its own transaction undone first, then the request's
-  // writes since the mark was kept, then the mark cleared and kept cleared.
-  // A mark that stays is told by the reply and the failure's records.
+  // writes since the mark was kept, then the mark cleared and kept cleared
+  // (the frame's put-back, run now).  A mark that stays is told by the
+  // failure's records and the reply, whose wording names what stays beside
+  // the move's own failure, or beside its stop.
   if (tran.getState() & 0x4) tran.rollbackTran();
   const bool markCleared = mark.clearAfterFailure();
-  const std::string markStays =
-      markCleared ? std::string()
-                  : mm::request::locText(kMsgMarkStays, locale);
-  if (errorCode != 0) {
-    if (!markStays.empty())
-      errorText = mm::request::failureWording(mm::movechecks::codeText(errorCode, sequenceNumber), locale) + " " +
-                  markStays;
-    mm::movechecks::setCheckFailure(*response.object(7), errorCode, errorText, sequenceNumber);
-  }
+  const std::string markStays = markCleared ? std::string() : mm::request::locText(kMsgMarkStays, locale);
+  if (errorCode != 0) mm::movechecks::setCheckFailure(*response.object(7), errorCode, "", sequenceNumber);
   if (failureAudit && audit(kAuditMoveFailed, kParamMoveFailed, AuditWrite::AtOnce, !markCleared) != 0)
     log.error("The audit record of the failed move of substore [%d] could not be written.", partitionId);
   raise(false, markStays);

@@ -94,6 +94,10 @@ int endRequestTran(ThreadState& ts, bool commit, std::string& error, const fault
 int stopForWithdrawnGrant(ThreadState& ts, Regrant regrant, const std::string& why, std::string& error) {
   ts.grantWithdrawn = why.empty() ? std::string("a right the request was granted could not be asked again") : why;
   ts.grantStop = regrant;
+  // What the request writes from here on is refused until its failure
+  // handling undoes to its last commit point (the undo a stop of its own
+  // makes first, stopRequest, is no failure handling).
+  ts.undoing = false;
   ts.beginFailedCode = kErrRightsWithdrawn;
   ts.beginFailedError = ts.grantWithdrawn;
   ts.workLost = true;
@@ -172,8 +176,12 @@ int openRequestTranIfDue(ThreadState& ts, Connection& conn, std::string& error) 
   }
   if (!ts.frames.empty()) return kOk;
   // A turn after an end asks again what was granted before (below); one
-  // that cannot begin then stops the request (stopForFailedTurn).
-  const bool grantsDue = !ts.grants.empty() && ts.grantWithdrawn.empty() && ts.grantsHeldAt != ts.requestTranEnds;
+  // that cannot begin then stops the request (stopForFailedTurn).  A turn
+  // of undoing work asks nothing again and is stopped by nothing: it
+  // restores what was there before the request.
+  const bool undoing = ts.undoing || ts.undoingScopes > 0;
+  const bool grantsDue =
+      !undoing && !ts.grants.empty() && ts.grantWithdrawn.empty() && ts.grantsHeldAt != ts.requestTranEnds;
   // The process's own writers queue for the write turn first, in arrival
   // order; BEGIN IMMEDIATE then waits (busy time-out) only for other processes.
   if (int code = ts.takeWriterTurn(error); code != kOk) {
@@ -205,12 +213,14 @@ int openRequestTranIfDue(ThreadState& ts, Connection& conn, std::string& error) 
   // for the reads and records that follow, whose writes are refused.  Once
   // stopped, later turns ask nothing again.
   if (grantsDue) adoptWorkersStop(ts);
-  if (!ts.grants.empty() && ts.grantWithdrawn.empty() && ts.grantsHeldAt != ts.requestTranEnds) {
+  if (grantsDue && ts.grantWithdrawn.empty()) {
     std::string why;
     askGrantsAgain(ts, why);
     return kOk;
   }
-  ts.grantsHeldAt = ts.requestTranEnds;
+  // Undoing work decides nothing on the grants: they stay due for a later
+  // turn that does not undo.
+  if (!undoing) ts.grantsHeldAt = ts.requestTranEnds;
   return kOk;
 }
 
@@ -235,7 +245,7 @@ bool mayActNow(ThreadState& ts, std::string& error) {
 
 int refuseStoppedWrite(const ThreadState& ts, const Connection& conn, sqlite3_stmt* statement, std::string& error) {
   if (ts.requestScopes == 0 || ts.layerStatement || &conn != &ts.main || ts.beginFailedCode != kErrRightsWithdrawn ||
-      sqlite3_stmt_readonly(statement))
+      ts.undoing || ts.undoingScopes > 0 || sqlite3_stmt_readonly(statement))
     return kOk;
   error = ts.beginFailedError;
   return kErrRightsWithdrawn;
@@ -434,6 +444,11 @@ UndoingWork::~UndoingWork() {
 bool requestTranOpen() {
   const detail::ThreadState* ts = detail::threadStateIfAlive();
   return ts != nullptr && detail::requestFrame(*ts) == 0;
+}
+
+bool requestTranHoldsChanges() {
+  const detail::ThreadState* ts = detail::threadStateIfAlive();
+  return ts != nullptr && detail::requestFrame(*ts) == 0 && detail::holdsChanges(*ts);
 }
 
 uint64_t requestTransactionEnds() {

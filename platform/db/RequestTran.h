@@ -142,6 +142,10 @@ class OwnWorkersAwaited {
 // statement), not yet committed or rolled back.
 bool requestTranOpen();
 
+// True while the calling thread's request transaction is open and holds a
+// change: a row written since it began, or a record held.
+bool requestTranHoldsChanges();
+
 // How many times the calling thread's request transaction has ended (an
 // outside call's commit, a commit point, an end with nothing changed), as a
 // count that only grows.  A value a request read while the count was N and
@@ -184,7 +188,9 @@ int undoToCommitPoint(std::string& error);
 // what it did: after its failure handling undid its work to its last commit
 // point (undoToCommitPoint), and inside an UndoingWork.  Such writes restore
 // rows to what they were before the request: no granted right is asked
-// again for their turns and no stop refuses them.
+// again for their turns (the grants stay due for a later turn that does not
+// undo), a turn that cannot begin stops nothing (the write fails, and its
+// caller may try again), and no stop refuses them (refuseStoppedWrite).
 bool undoingWork();
 
 // While alive, the calling thread's request does undoing work (undoingWork):

@@ -129,6 +129,8 @@ constexpr AuditText kAuditTexts[] = {
     {0x5400021e, "Data interface pairs edited"},
     {0x5400022c, "Power operation on a cloud MediaAgent"},
     {0x54000231, "Medium created in a shelf library"},
+    {0x5400023a, "Put back after the request failed"},
+    {0x5400023b, "Not put back after the request failed"},
     {0x55000003, "Jobs [%s]"},
     {0x55000004, "Jobs deleted."},
     {0x55000005, "Barcodes [%s]"},
@@ -538,6 +540,8 @@ constexpr AuditText kAuditTexts[] = {
     {0x55000744, "Credential new [%s]"},
     {0x55000745, "Credential replaced from [%s] to [%s]"},
     {0x55000746, "Index cache [%s] made with pool [%s] and access path [%s]"},
+    {0x55000747, "Put back: %s %s"},
+    {0x55000748, "Could not be put back: %s %s"},
 };
 
 constexpr bool sortedById() {

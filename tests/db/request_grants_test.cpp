@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/db/Database.h"
 #include "platform/db/DbResult.h"
 #include "platform/db/HeldRecords.h"
 #include "platform/db/RequestGrants.h"
@@ -16,6 +17,7 @@
 #include "platform/log/LogSink.h"
 #include "support/CaseNames.h"
 #include "support/TestDb.h"
+#include "support/WriteLockHolder.h"
 
 using namespace mm::db;
 
@@ -146,6 +148,64 @@ TEST_F(RequestGrants, TheFailureHandlingOfAStoppedRequestStillWritesWhatMustStay
   scope.finish(false, error);
   EXPECT_EQ(db.rows("SELECT tag FROM Item").size(), 1u);
   EXPECT_EQ(db.count("Item", "tag = 'mark cleared'"), 1);
+}
+
+// Undoing work (a put-back the frame runs: RequestTran.h, UndoingWork)
+// restores what was there before the request: its turn asks no granted
+// right again and no stop refuses its writes.  The grants stay due: the
+// request's next turn that does not undo asks them, and stops there.
+TEST_F(RequestGrants, UndoingWorkIsNeitherAskedAgainNorRefused) {
+  RequestTranScope scope(RequestAccess::Writes);
+  ASSERT_TRUE(askRight());
+  ASSERT_NO_FATAL_FAILURE(keepThenOtherWriter("kept"));
+  {
+    const UndoingWork undoing;
+    EXPECT_TRUE(undoingWork());
+    EXPECT_EQ(execSql(DbFile::Main, "UPDATE Item SET tag = 'put back' WHERE tag = 'kept'").code, kOk);
+    EXPECT_EQ(keep(), kOk);
+    EXPECT_TRUE(rightsWithdrawn().empty()) << "a put-back's turn asks nothing again";
+  }
+  EXPECT_FALSE(undoingWork());
+  EXPECT_EQ(item("after"), kErrRightsWithdrawn);
+  EXPECT_EQ(rightsWithdrawn(), "the right was taken away.");
+  // Stopped: a put-back still writes, in the turn the stop left open.
+  {
+    const UndoingWork undoing;
+    EXPECT_EQ(execSql(DbFile::Main, "UPDATE Item SET tag = 'put back again' WHERE tag = 'put back'").code, kOk);
+    EXPECT_EQ(keep(), kOk);
+  }
+  std::string error;
+  scope.finish(false, error);
+  EXPECT_EQ(db.count("Item", "tag = 'put back again'"), 1);
+  EXPECT_EQ(items(), 1);
+}
+
+// An undoing turn that cannot begin (another writer holds the database past
+// the busy time-out) stops nothing: its write fails, and a further turn,
+// once the database is free, writes it.
+TEST_F(RequestGrants, AnUndoingTurnThatCannotBeginStopsNothing) {
+  ASSERT_EQ(setHostSetting("DbBusyTimeoutMs", "50"), 0);
+  ASSERT_EQ(openDatabase(db.path()), 0);
+  RequestTranScope scope(RequestAccess::Writes);
+  ASSERT_TRUE(askRight());
+  ASSERT_EQ(item("kept"), kOk);
+  ASSERT_EQ(keep(), kOk);
+  {
+    const mm::test::WriteLockHolder lock(db.path());
+    const UndoingWork undoing;
+    EXPECT_NE(execSql(DbFile::Main, "DELETE FROM Item").code, kOk);
+  }
+  EXPECT_TRUE(rightsWithdrawn().empty()) << "an undoing turn that could not begin stops nothing";
+  std::string error;
+  ASSERT_EQ(undoToCommitPoint(error), kOk) << error;
+  {
+    const UndoingWork undoing;
+    EXPECT_EQ(execSql(DbFile::Main, "DELETE FROM Item").code, kOk);
+    EXPECT_EQ(keep(), kOk);
+  }
+  EXPECT_TRUE(rightsWithdrawn().empty());
+  scope.finish(false, error);
+  EXPECT_EQ(items(), 0);
 }
 
 // Two calls with no statement between them: the grants are asked again, in

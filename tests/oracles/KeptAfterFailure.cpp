@@ -14,14 +14,13 @@ const std::vector<KeptAfterFailure>& rows() {
       // The access path move of a deduplication store: the directory move
       // tool updated the index cache location, a later step failed.
       {"0x0dd827c5", "call MoveDir.updateicl", {"<error errorCode=\"0\"", "errorMessage=\"Request failed.\""}},
-      // The tool's own failure message, or its run that did not happen.
-      {"0x0dd827c5", "point keepPutBack",
-       {"The directory move tool did not run on MediaAgent [", "The directory tool could not be run on the MediaAgent."}},
-      // A failed move, once its workers ended, with the partitions they
-      // could not put back put back (and the store's copy flag cleared when
-      // no copy was handed): the partitions moved (and copied) before the
-      // failure stay.
-      {"0x0dd827c5", "point settleAfterFailure", {"<error errorCode=\"0\"", "errorMessage=\"Request failed.\""}},
+      // A failed request whose put-backs the frame ran: what it did not put
+      // back stays (the partitions moved and copied before the failure, a
+      // partition add's store left as the failure found it, an index cache
+      // path that could not be put back), and the reply names what was put
+      // back and what stays.
+      {"0x0dd827c5", "point PutBackLedger::keep", {"Put back: ", "Could not be put back, and stays: "}},
+      {"onMsgMediaAgentControl", "point PutBackLedger::keep", {"Put back: ", "Could not be put back, and stays: "}},
       // A failed move once a copy was handed, its workers ended: the store
       // stays marked as copying, the partitions moved before stay.
       {"0x0dd827c5", "workers done", {"<error errorCode=\"0\""}},
@@ -121,13 +120,10 @@ const std::vector<KeptAfterFailure>& rows() {
       // Shelf media made from barcodes: those made stay, fewer than given.
       {"onMsgShelfLibraryControl", "point ShelfControl::createMedia",
        {"Fewer media were created in the shelf library than barcodes were given."}},
-      // A partition add undone: its partitions removed, the store back in
-      // service; or, when the undo fails, the store left under maintenance
-      // with the engines told to stop.
-      {"0x0dd827c5", "point undoPartitionAdd",
-       {"could not be stopped", "Failed to update [flags]", kDatabase}},
+      // A partition add whose engines' stop kept the store's maintenance:
+      // the frame ends it again, or, when it cannot, the reply names it.
       {"0x0dd827c5", "call DedupEngine.StopByEngineId",
-       {"could not be stopped", "Failed to update [flags]", kDatabase}},
+       {"could not be stopped", "Failed to update [flags]", kDatabase, "Could not be put back, and stays: "}},
   };
   return kRows;
 }

@@ -94,11 +94,9 @@ const std::vector<FinalPlace>& finalPlaces() {
       {"", "point MoveMark::clearWithMove",
        "the configuration-only move with its mark cleared: only the resumption of the jobs it suspended follows, "
        "which its failure makes too"},
-      {"", "point MoveMark::clearAfterFailure", "the mark of a failed move cleared: its failure follows"},
-      {"", "point keepPutBack", "a partition put back after its ICL update failed: the move's failure follows"},
-      {"", "point settleAfterFailure", "a failed move settled once its workers ended: its failure follows"},
-      {"", "point undoStoreAdd", "a failed store add's store removed: its failure follows"},
-      {"", "point undoPartitionAdd", "a failed partition add's partitions removed: its failure follows"},
+      {"", "point PutBackLedger::keep",
+       "a put-back the frame ran after the request's failure or stop (a partition, a store or its partitions, a "
+       "mark, an index cache path): the failure's answer, or more put-backs, follow"},
       {"", "point finishAdd", "an add that committed part of its work keeps the rest: the request ends with it"},
       {"onMsgDriveControl", "call LibraryHardware.readOML", "a drive's label read: the label's reply ends the request"},
       {"onMsgMediaAgentControl", "call LibraryHardware.detectDeviceOnMA",

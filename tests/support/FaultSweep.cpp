@@ -14,6 +14,7 @@
 #include "gui_server/frame/EvMediaMgr_hostcalls_table.h"
 #include "gui_server/frame/EvMediaMgr_xmlfailure.h"
 #include "gui_server/frame/RequestCommitPoints.h"
+#include "gui_server/frame/RequestPutBacks.h"
 #include "gui_server/storage/EvMediaMgr_MoveChecks.h"
 #include "platform/sys/WorkerThreads.h"
 #include "platform/db/DBtran.h"
@@ -337,18 +338,34 @@ bool lostALoggedFailureRecord(const Snapshot& before, const Snapshot& served, co
   return unrecorded.size() == 1 && failureLogged.count(unrecorded.front()) > 0;
 }
 
-// The records of AFTER without those FAILURERECORD names that the commit
-// point STEP lacks: what a failure exit wrote beside the step's records.
-Snapshot withoutFailureRecords(const Snapshot& after, const Snapshot& step, const SweepChecks& checks) {
+// True when ROW, a row of the snapshot's "platform.AuditTrail"
+// (userId|operationId|...), is the frame's record of a put-back that could
+// not be made (gui_server/frame/RequestPutBacks.h): written at once, it
+// tells what stays of a failed request.
+bool isNotPutBackRecord(const std::string& table, const std::string& row) {
+  if (table != kAudits) return false;
+  const std::string operation = std::to_string(mm::request::kAuditNotPutBack) + "|";
+  const size_t first = row.find('|');
+  return first != std::string::npos && row.compare(first + 1, operation.size(), operation) == 0;
+}
+
+// The records of AFTER without those FAILURERECORD names (and the frame's
+// records of what could not be put back) that the commit point STEP lacks:
+// what a failure exit wrote beside the step's records.  A recorded call of
+// the failure exit (a call that undoes what the request did) goes also when
+// the step holds it, so long as the served run (SERVED) made none such: a
+// put-back the frame ran after it committed its record with the put-back.
+Snapshot withoutFailureRecords(const Snapshot& after, const Snapshot& step, const Snapshot& served,
+                               const SweepChecks& checks) {
   Snapshot kept = after;
-  if (!checks.failureRecord) return kept;
   for (auto& [table, rows] : kept) {
     if (!isRecords(table)) continue;
-    const std::vector<std::string>& had = rowsOf(step, table);
+    const std::vector<std::string>& had = rowsOf(table == kCalls ? served : step, table);
     rows.erase(std::remove_if(rows.begin(), rows.end(),
                               [&](const std::string& row) {
-                                return checks.failureRecord(table, row) &&
-                                       std::find(had.begin(), had.end(), row) == had.end();
+                                const bool failure = isNotPutBackRecord(table, row) ||
+                                                     (checks.failureRecord && checks.failureRecord(table, row));
+                                return failure && std::find(had.begin(), had.end(), row) == had.end();
                               }),
                rows.end());
   }
@@ -367,7 +384,7 @@ void checkFailedRun(const Snapshot& before, const std::vector<Snapshot>& steps, 
   EXPECT_TRUE(mainRows(after) == mainRows(last))
       << "rows changed since the last commit point (" << steps.size() << " reached):\n"
       << differences(mainRows(last), mainRows(after));
-  checkRecordsOfFailedRun(last, served, withoutFailureRecords(after, last, checks));
+  checkRecordsOfFailedRun(last, served, withoutFailureRecords(after, last, served, checks));
   checkStepsAudited(before, steps, served);
 }
 
@@ -410,6 +427,19 @@ void checkRecordsOfFailedRun(const Snapshot& before, const Snapshot& served, con
                 unknown.end());
   EXPECT_TRUE(unknown.empty()) << "recorded calls that the served run did not make: "
                                << testing::PrintToString(unknown);
+}
+
+Snapshot withoutPutBackRecords(Snapshot snapshot) {
+  std::vector<std::string>& audits = snapshot[kAudits];
+  const std::string made = std::to_string(mm::request::kAuditPutBack) + "|";
+  audits.erase(std::remove_if(audits.begin(), audits.end(),
+                              [&](const std::string& row) {
+                                const size_t first = row.find('|');
+                                return isNotPutBackRecord(kAudits, row) ||
+                                       (first != std::string::npos && row.compare(first + 1, made.size(), made) == 0);
+                              }),
+               audits.end());
+  return snapshot;
 }
 
 void checkBeforeOrServed(const Snapshot& before, const Snapshot& served, const Snapshot& after) {

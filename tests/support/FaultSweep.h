@@ -113,6 +113,11 @@ bool isRefusalAlert(const std::string& row);
 // The records part of the default check of a failed run (see above), for a
 // `survivors` check whose main rows follow rules of their own.
 void checkRecordsOfFailedRun(const Snapshot& before, const Snapshot& served, const Snapshot& after);
+// SNAPSHOT without the frame's records of put-backs (made, or that could
+// not be made: gui_server/frame/RequestPutBacks.h), for a `survivors` check
+// that holds a failed run's records to those before it while the frame put
+// back what the request kept.
+Snapshot withoutPutBackRecords(Snapshot snapshot);
 // A `survivors` check for a request whose changes each commit by
 // themselves: the main rows AFTER a failed run are either those BEFORE the
 // request or those the run without faults (SERVED) left; records as above.

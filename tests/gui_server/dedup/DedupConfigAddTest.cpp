@@ -9,9 +9,11 @@
 
 #include "DedupConfigFixture.h"
 #include "platform/db/DBtran.h"
+#include "platform/db/Database.h"
 #include "platform/effects/Effects.h"
 #include "platform/log/EvGetLocText.h"
 #include "platform/log/LogSink.h"
+#include "support/WriteLockAtCall.h"
 
 namespace {
 
@@ -219,7 +221,11 @@ TEST_F(DedupAdd, AFailedStoreAddLeavesTheDatabaseAsItWas) {
     r.agents.push_back({c.agent, "", {c.path}, "", ""});
     const Reply reply = add(r);
     EXPECT_EQ(reply.code, 0);
-    EXPECT_EQ(reply.reason, c.reason);
+    EXPECT_EQ(reply.reason.rfind(c.reason, 0), 0u) << reply.reason;
+    // A store its labels' call kept is put back by the frame, and named.
+    EXPECT_EQ(reply.reason.find(" Put back: the new deduplication store [") != std::string::npos,
+              c.reason == toolDidNotRun)
+        << reply.reason;
     EXPECT_EQ(reply.result, 0);
     const int policy = c.copy == kSecondCopy ? kPolicy : c.copy == kOtherCopy ? kOtherPolicy : kFreshPolicy;
     EXPECT_EQ(count("archGroupCopy", "id = " + std::to_string(c.copy)), 1);
@@ -239,6 +245,33 @@ TEST_F(DedupAdd, AFailedStoreAddLeavesTheDatabaseAsItWas) {
                 1);
     }
   }
+}
+
+// A store add stopped after its labels' call kept the store it made
+// (another process holds the database past the busy time-out from the label
+// call on, so the turn of the add's audit record, in which the operator's
+// rights are asked again, cannot begin): the frame's put-back of the store
+// is not refused by the stop, but cannot be made while the database stays
+// busy, in either of its turns: the store stays, and a record and the reply
+// name it beside the stop's reason.  (Stopped by a right taken away, the
+// store is removed: DedupSecondWriterTest.cpp.)
+TEST_F(DedupAdd, AStoreAddStoppedOnABusyDatabaseSaysTheStoreStays) {
+  ASSERT_EQ(mm::db::setHostSetting("DbBusyTimeoutMs", "50"), 0);
+  ASSERT_EQ(mm::db::openDatabase(db->path()), 0);
+  Request r = storeAdd();
+  r.storeFlags = 0x2000;  // the add writes its audit record after its labels
+  Reply reply;
+  {
+    const mm::test::WriteLockAtCall lock(db->path(), "overwriteicl");
+    reply = run(mgr, r.text(), kOperator);
+    EXPECT_TRUE(lock.taken());
+  }
+  EXPECT_EQ(reply.code, 0);
+  EXPECT_EQ(reply.reason, locText(0x230007a0, locText(0x230007a5)) +
+                              " Could not be put back, and stays: the new deduplication store [33] stays.");
+  EXPECT_EQ(count("IdxSIDBStore", "SIDBStoreId = 33"), 1);
+  EXPECT_EQ(mm::test::auditTexts(*db),
+            std::vector<std::string>{"5400023b 115/33 55000748[the new deduplication store [33],stays]"});
 }
 
 // A partition add puts the store into maintenance, where other requests
@@ -276,7 +309,7 @@ TEST_F(DedupAdd, PartitionAddRefusals) {
       {"the parameter missing", "DELETE FROM MMConfigs WHERE name = 'MMCONFIG_ALLOW_DDB_EXPANSION'", kDefaultCopy,
        kStore, locText(0x42000079), false},
       {"a store of version 2", "UPDATE IdxSIDBStore SET Version = 2 WHERE SIDBStoreId = 31", kDefaultCopy, kStore,
-       locText(0x3e000aa7), true},
+       locText(0x3e000aa7) + " Put back: the maintenance of deduplication store [31] ended.", true},
       {"a store of another copy", "", kDefaultCopy, kOtherStore, locText(0x3e0004e9), false},
       {"store 0", "", kDefaultCopy, 0, locText(0x3e0004e9), false},
   };
@@ -293,7 +326,11 @@ TEST_F(DedupAdd, PartitionAddRefusals) {
     EXPECT_EQ(reply.reason, c.reason);
     EXPECT_EQ(db->committedRows(), before);
     EXPECT_EQ(mm::test::callTexts(*db).size(), c.enginesStopped ? 1u : 0u);
-    EXPECT_TRUE(mm::test::auditTexts(*db).empty());
+    // The maintenance the engines' stop kept is put back with its record.
+    EXPECT_EQ(mm::test::auditTexts(*db),
+              c.enginesStopped
+                  ? std::vector<std::string>{"5400023a 115/31 55000747[the maintenance of deduplication store [31],ended]"}
+                  : std::vector<std::string>{});
   }
 }
 
@@ -308,30 +345,39 @@ TEST_F(DedupAdd, AFailedPartitionAddIsUndone) {
                                  {"IdxAccessPathId", 61}, {"ClientId", kMA21}, {"flags", 0x440}});
   const Reply reply = add(partitionAdd({"/ddb/p1", "/ddb/p2"}));
   EXPECT_EQ(reply.code, 0);
-  EXPECT_EQ(reply.reason, locText(0x2300077c, "ma21"));
+  EXPECT_EQ(reply.reason, locText(0x2300077c, "ma21") +
+                              " Put back: the new partitions of deduplication store [31] removed; the maintenance of "
+                              "deduplication store [31] ended.");
   EXPECT_EQ(count("IdxSIDBSubStore", "SIDBStoreId = 31"), 2);
   EXPECT_EQ(count("IdxAccessPath"), 1);
   EXPECT_EQ(count("IdxSIDBStoreState", "SIDBStoreId = 31 AND UnderMaintenance = 0"), 1);
   EXPECT_EQ(count("IdxSIDBSubStore", "SubStoreId = 71 AND flags = 0"), 1);
   EXPECT_EQ(count("IdxSIDBSubStore", "SubStoreId = 72 AND flags = 0x440"), 1) << "a partition being moved";
   EXPECT_EQ(count("archGroupCopy", "id = 11"), 1);
-  EXPECT_TRUE(mm::test::auditTexts(*db).empty());
+  EXPECT_EQ(mm::test::auditTexts(*db),
+            (std::vector<std::string>{"5400023a 115/31 55000747[the new partitions of deduplication store [31],removed]",
+                                      "5400023a 115/31 55000747[the maintenance of deduplication store [31],ended]"}));
 }
 
 // A failed partition add leaves the store's maintenance state as it found
 // it: the state row it made (the store had none) is removed again; a row
 // that was there stays with what it records.
 TEST_F(DedupAdd, AFailedPartitionAddLeavesTheMaintenanceStateAsItFoundIt) {
+  const std::string maintenance = "5400023a 115/31 55000747[the maintenance of deduplication store [31],ended]";
+  const std::string partitions = "5400023a 115/31 55000747[the new partitions of deduplication store [31],removed]";
   const struct {
     const char* name;
     const char* setUp;     // SQL run on the fixture (its store has a state row)
     bool enginesStop;      // else the engines' stop is not answered
     const char* stateRow;  // "UnderMaintenance MaintenanceReason ResyncMarked", "" for none
+    std::vector<std::string> audits;  // the put-backs' records
   } cases[] = {
-      {"no row before, engines not stopped", "DELETE FROM IdxSIDBStoreState", false, ""},
-      {"no row before, the label tool not answering", "DELETE FROM IdxSIDBStoreState", true, ""},
-      {"a row before", "", false, "0 0 0"},
-      {"a row marked for resynchronisation before", "UPDATE IdxSIDBStoreState SET ResyncMarked = 1", false, "0 0 1"},
+      {"no row before, engines not stopped", "DELETE FROM IdxSIDBStoreState", false, "", {maintenance}},
+      {"no row before, the label tool not answering", "DELETE FROM IdxSIDBStoreState", true, "",
+       {partitions, maintenance}},
+      {"a row before", "", false, "0 0 0", {maintenance}},
+      {"a row marked for resynchronisation before", "UPDATE IdxSIDBStoreState SET ResyncMarked = 1", false, "0 0 1",
+       {maintenance}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -345,13 +391,14 @@ TEST_F(DedupAdd, AFailedPartitionAddLeavesTheMaintenanceStateAsItFoundIt) {
         "WHERE SIDBStoreId = 31");
     EXPECT_EQ(rows.empty() ? std::string() : mm::db::asText(rows[0][0]), c.stateRow);
     EXPECT_EQ(count("IdxSIDBSubStore", "SIDBStoreId = 31"), 1);
-    EXPECT_TRUE(mm::test::auditTexts(*db).empty());
+    EXPECT_EQ(mm::test::auditTexts(*db), c.audits);
   }
 }
 
 // The label of a folder: a label naming an index cache the database knows
 // refuses the add; one naming an unknown cache, or none, is rewritten; an
-// error of the tool refuses it.
+// error of the tool refuses it.  The configuration the first look-up's call
+// kept is put back, and the reply names it.
 TEST_F(DedupAdd, WhatTheFolderLabelSays) {
   struct Case {
     const char* name;
@@ -373,7 +420,7 @@ TEST_F(DedupAdd, WhatTheFolderLabelSays) {
     mm::test::answer(Family::MoveDir, "getcacheid", "ma21", c.getcacheid);
     mm::test::answer(Family::MoveDir, "overwriteicl", "ma21", c.label);
     const Reply reply = add(storeAdd());
-    EXPECT_EQ(reply.reason, c.reason);
+    EXPECT_EQ(reply.reason, c.reason.empty() ? "" : c.reason + " Put back: the new deduplication store [33] removed.");
     EXPECT_EQ(reply.code, c.reason.empty() ? 1 : 0);
   }
 }

@@ -7,10 +7,11 @@
 // Whole or nothing: a failed add leaves the database as it was before the
 // request.  What it wrote and did not commit goes with the request; what
 // the folder labels' calls committed (the store, or the partitions) and a
-// partition add's maintenance, committed by the engines' stop, the add
-// undoes itself.  So a failed run must answer a failure and leave the
-// rows and records of the run before it (the calls made stay recorded); a
-// run answered as a success must leave exactly the served run's.
+// partition add's maintenance, committed by the engines' stop, the frame
+// puts back, with its records.  So a failed run must answer a failure and
+// leave the rows and records of the run before it (the calls made stay
+// recorded, and the put-backs' records); a run answered as a success must
+// leave exactly the served run's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,14 +48,15 @@ Snapshot withoutCounters(Snapshot snapshot) {
   return snapshot;
 }
 
-// A failed add: the rows and records of the run before it.
+// A failed add: the rows and records of the run before it, beside the
+// records of the frame's put-backs of what its calls kept.
 void asBefore(const Snapshot& before, const Snapshot& served, const Snapshot& after) {
   const Snapshot was = mm::test::mainRows(before);
   for (const auto& [table, rows] : mm::test::mainRows(after)) {
     const auto it = was.find(table);
     EXPECT_TRUE(it != was.end() && it->second == rows) << "a failed add changed " << table;
   }
-  mm::test::checkRecordsOfFailedRun(before, served, after);
+  mm::test::checkRecordsOfFailedRun(before, served, mm::test::withoutPutBackRecords(after));
 }
 
 bool succeeded(const mm::test::SweepReply& reply, const Snapshot&, const Snapshot&, const Snapshot&) {
@@ -148,8 +150,8 @@ TEST(DedupConfigFaultSweep, StoreUpdate) {
 // An access path move to another media agent (configuration only): the
 // path and the two hosts, the ICL update (whose call commits them), then
 // the store's copy flag cleared.  A failed step before the call leaves the
-// partition where it was; a failed ICL update puts it back and keeps the
-// put-back.  The information event of a failed move (0x4100004c) reports
+// partition where it was; a failed ICL update leaves it to the frame, which
+// puts it back with its record.  The information event of a failed move (0x4100004c) reports
 // the failure and stays.
 TEST(DedupConfigFaultSweep, AccessPathMoveToAnotherMediaAgent) {
   EVGui::ParallelDedupConfigReq r;

@@ -7,14 +7,16 @@
 // A right of the user taken away there stops the request at that point:
 // nothing after it changes, no later tool call that acts is made, no event
 // tells of a tool that was not run, and the reply says so; what the request
-// kept before the point stays (the first partition's move) or is undone as
-// its failure handling says (the store add's undo, which the reply says
-// too).  Without the other writer both are served.
+// kept before the point stays (the first partition's move) or is put back
+// by the frame (the store the add's label look-up kept, removed with the
+// put-back's record, which the reply names).  Without the other writer both
+// are served.
 //
 // The copying move hands each partition's copy to a worker: a right taken
 // away before a hand-over stops the request there, so the copy is not
 // handed (no copy tool runs for it) and the partition moved without its data
-// is put back by the failure handling; a copy handed before stays made.
+// is put back by the frame, which the reply names; a copy handed before
+// stays made.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,8 +47,10 @@ const std::string kNoPolicyRight = "DELETE FROM SecEntityRights WHERE PrincipalI
 const std::string kNoMediaAgentRight = "DELETE FROM SecEntityRights WHERE PrincipalId = 5 AND EntityCode = 2048";
 
 std::string stopped(const std::string& why) { return mm::request::locText(0x230007a0, 0, why); }
-// The same for a request whose failure handling took something back.
-std::string stoppedTookBack(const std::string& why) { return mm::request::locText(0x230007a1, 0, why); }
+// The same for a request whose put-backs took back PUTBACK.
+std::string stoppedPutBack(const std::string& why, const std::string& putBack) {
+  return mm::request::locText(0x230007e2, 0, why, putBack);
+}
 
 // A request of the table: the move of both partitions of store 31 to
 // media agent 22, their move to other folders on media agent 21 (InPlace),
@@ -127,8 +131,9 @@ std::vector<Case> cases() {
        {"-op getcacheid -dst /ddb/q0 -icid 51", "-op updateicl -ict 2 -src /ddb/p0 -srcapid 61 -apathid 61"},
        "61:/ddb/q0 21 21|62:/ddb/p1 21 21"},
       {"store add, both rights taken at the label look-up: nothing of the add stays, and the reply says so",
-       Kind::Add, {kNoPolicyRight, kNoMediaAgentRight}, 0, stoppedTookBack(kNoPolicyRightText),
-       {"-op getcacheid -dst /ddb/new"}, "none"},
+       Kind::Add, {kNoPolicyRight, kNoMediaAgentRight}, 0,
+       stoppedPutBack(kNoPolicyRightText, "the new deduplication store [33] removed"), {"-op getcacheid -dst /ddb/new"},
+       "none", {"5400023a 115/33 55000747[the new deduplication store [33],removed]"}},
   };
 }
 
@@ -258,7 +263,9 @@ std::vector<StoreCase> storeCases() {
                                            "ControlPruningAndDVStat 31"};
   return {
       {"partition add, relinked to another policy's copy at the label look-up: no label written",
-       StoreKind::PartitionAdd, toOtherPolicy, 0, stoppedTookBack(refusedThere),
+       StoreKind::PartitionAdd, toOtherPolicy, 0,
+       stoppedPutBack(refusedThere, "the new partitions of deduplication store [31] removed; "
+                                    "the maintenance of deduplication store [31] ended"),
        {"StopByEngineId 31", "getcacheid ma21"}, "/ddb/p0"},
       {"partition add, relinked to another copy of the same policy: labelled", StoreKind::PartitionAdd, toSamePolicy,
        1, "", {"StopByEngineId 31", "getcacheid ma21", "overwriteicl ma21"}, "/ddb/p0|/ddb/p1"},
@@ -331,12 +338,15 @@ INSTANTIATE_TEST_SUITE_P(Requests, DedupStoreRelinked, testing::ValuesIn(storeCa
 // on the request's thread and its workers' at once: at the POINT-th (1-based)
 // hand-over commit point, or at the request's second ICL update once the
 // first copy's tool was called on its worker, STATEMENTS are committed on a
-// thread of their own.
+// thread of their own; or (WorkerHeld) at the second ICL update while the
+// first copy's worker is held at its first statement until then, so that
+// its tool call comes after the writer's commit.
 class CopyMoveWriter {
  public:
-  enum class At { HandOver, SecondIclUpdate };
+  enum class At { HandOver, SecondIclUpdate, WorkerHeld };
 
-  CopyMoveWriter(At at, std::vector<std::string> statements) : at_(at), statements_(std::move(statements)) {
+  CopyMoveWriter(At at, std::vector<std::string> statements)
+      : at_(at), statements_(std::move(statements)), requestThread_(std::this_thread::get_id()) {
     mm::effects::watchCallsForTest([this](const mm::effects::Origin& origin) { call(origin.operation); });
     if (at_ == At::HandOver)
       mm::db::fault::setCommitPointHook(
@@ -344,10 +354,16 @@ class CopyMoveWriter {
             if (point.kind == mm::db::fault::CommitPoint::Kind::Named) static_cast<CopyMoveWriter*>(self)->commit();
           },
           this);
+    if (at_ == At::WorkerHeld)
+      mm::db::fault::setStatementHook([](void* self) { static_cast<CopyMoveWriter*>(self)->holdWorker(); }, this);
   }
   ~CopyMoveWriter() {
     mm::effects::watchCallsForTest(nullptr);
     if (at_ == At::HandOver) mm::db::fault::setCommitPointHook(nullptr, nullptr);
+    if (at_ == At::WorkerHeld) {
+      mm::db::fault::setStatementHook(nullptr, nullptr);
+      release();
+    }
   }
   CopyMoveWriter(const CopyMoveWriter&) = delete;
   CopyMoveWriter& operator=(const CopyMoveWriter&) = delete;
@@ -365,10 +381,28 @@ class CopyMoveWriter {
       changed_.notify_all();
       return;
     }
-    if (at_ != At::SecondIclUpdate || operation != "updateicl" || ++iclUpdates_ != 2) return;
+    if (at_ == At::HandOver || operation != "updateicl" || ++iclUpdates_ != 2) return;
+    if (at_ == At::WorkerHeld) {
+      runStatements();
+      lock.unlock();
+      release();
+      return;
+    }
     changed_.wait_for(lock, std::chrono::seconds(60), [this] { return copied_; });
     EXPECT_TRUE(copied_) << "the first copy's tool was not called";
     runStatements();
+  }
+  // A statement of a worker (a thread neither the request's nor the
+  // writer's) waits until the writer has committed.
+  void holdWorker() {
+    if (std::this_thread::get_id() == requestThread_ || t_writer) return;
+    std::unique_lock<std::mutex> lock(heldMutex_);
+    held_.wait_for(lock, std::chrono::seconds(60), [this] { return released_; });
+  }
+  void release() {
+    std::lock_guard<std::mutex> lock(heldMutex_);
+    released_ = true;
+    held_.notify_all();
   }
   void commit() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -377,6 +411,7 @@ class CopyMoveWriter {
   // REQUIRES: mutex_ held.
   void runStatements() {
     std::thread([this] {
+      t_writer = true;
       for (const std::string& sql : statements_)
         EXPECT_EQ(mm::db::execSql(mm::db::DbFile::Main, sql).code, 0) << sql;
     }).join();
@@ -390,7 +425,14 @@ class CopyMoveWriter {
   int iclUpdates_ = 0;
   bool copied_ = false;
   bool committed_ = false;
+  const std::thread::id requestThread_;
+  static thread_local bool t_writer;
+  std::mutex heldMutex_;
+  std::condition_variable held_;
+  bool released_ = false;
 };
+
+thread_local bool CopyMoveWriter::t_writer = false;
 
 struct CopyCase {
   const char* name;
@@ -404,7 +446,7 @@ struct CopyCase {
 MM_PRINTS_CASE_NAME(CopyCase)
 
 std::vector<CopyCase> copyCases() {
-  const std::string noAgent = stoppedTookBack("User [5] does not have the right to manage MediaAgent [22].");
+  const std::string noAgentRight = "User [5] does not have the right to manage MediaAgent [22].";
   const std::string firstIcl = "-op updateicl -ict 2 -src /ddb/p0 -srcapid 61 -apathid 61";
   const std::string secondIcl = "-op updateicl -ict 2 -src /ddb/p1 -srcapid 62 -apathid 62";
   const std::string firstCopy = "-op copydirma -clid 21 -dstMA ma22.example*ma22 -path /ddb/q0 -src /ddb/p0 -ict 2";
@@ -413,9 +455,22 @@ std::vector<CopyCase> copyCases() {
       {"no other writer: both moved and copied", false, CopyMoveWriter::At::HandOver, 1, "",
        {firstCopy, secondCopy, firstIcl, secondIcl}, "61:/ddb/q0 22 22|62:/ddb/q1 22 22"},
       {"the media agent right taken at the first hand-over: nothing copied, the first partition put back", true,
-       CopyMoveWriter::At::HandOver, 0, noAgent, {firstIcl}, "61:/ddb/p0 21 21|62:/ddb/p1 21 21"},
+       CopyMoveWriter::At::HandOver, 0,
+       stoppedPutBack(noAgentRight, "the access path of partition [71] back at [/ddb/p0] on MediaAgent [ma21]"),
+       {firstIcl}, "61:/ddb/p0 21 21|62:/ddb/p1 21 21"},
+      // The first copy's worker asks the request's rights before its tool
+      // call, after the writer took one away: its call is refused, and it
+      // puts its partition back itself, which the reply names as put back.
+      {"the right taken while the first copy waits: no copy, both partitions put back, the worker's named", true,
+       CopyMoveWriter::At::WorkerHeld, 0,
+       stoppedPutBack(noAgentRight,
+                      "the access path of partition [72] back at [/ddb/p1] on MediaAgent [ma21]; the access path of "
+                      "partition [71] back at [/ddb/p0] on MediaAgent [ma21]"),
+       {firstIcl, secondIcl}, "61:/ddb/p0 21 21|62:/ddb/p1 21 21"},
       {"the right taken at the second ICL update: no second copy, the second partition put back", true,
-       CopyMoveWriter::At::SecondIclUpdate, 0, noAgent, {firstCopy, firstIcl, secondIcl},
+       CopyMoveWriter::At::SecondIclUpdate, 0,
+       stoppedPutBack(noAgentRight, "the access path of partition [72] back at [/ddb/p1] on MediaAgent [ma21]"),
+       {firstCopy, firstIcl, secondIcl},
        "61:/ddb/q0 22 22|62:/ddb/p1 21 21"},
   };
   return cases;

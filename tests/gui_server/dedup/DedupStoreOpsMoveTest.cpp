@@ -14,15 +14,18 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "DedupConfigFixture.h"
+#include "platform/db/Database.h"
 #include "platform/effects/Effects.h"
 #include "platform/log/EvGetLocText.h"
 #include "platform/log/LogSink.h"
+#include "support/WriteLockAtCall.h"
 
 namespace {
 
@@ -369,27 +372,25 @@ TEST_F(DedupMove, AFailedIclUpdatePutsThePartitionBack) {
   EXPECT_TRUE(log.contains("Execution of MoveDir to update the ICL failed"));
 }
 
-// A failed ICL update on the target media agent puts the partition back;
-// when a host cannot be written back (a trigger refuses it) the request
-// fails with that write's text and reports it: the partition's host to the
-// target media agent with the text alone, the access path's host to the
-// partition's current host with the new path and the text.
-TEST(DedupMoveCases, AFailedWriteBackIsReportedWhereItFailed) {
+// A failed ICL update on the target media agent leaves the partition to the
+// frame's put-back, which puts its path and both hosts back together; when a
+// host cannot be written back (a trigger refuses it) in either of the
+// put-back's turns, the partition stays whole at its new place, never
+// half-way: a record says what stays and the reply names it beside the
+// tool's failure, which the event reports.
+TEST(DedupMoveCases, APutBackThatCannotBeMadeLeavesThePartitionWholeAndSaysSo) {
   const struct {
     const char* name;
     const char* trigger;
-    int eventAgent;
-    bool withNewPath;
   } cases[] = {
       {"the partition's host",
        "CREATE TRIGGER keepPartitionHost BEFORE UPDATE OF ClientId ON IdxSIDBSubStore "
-       "WHEN OLD.ClientId = 22 AND NEW.ClientId = 21 BEGIN SELECT RAISE(ABORT, 'partition host kept'); END",
-       kMA22, false},
+       "WHEN OLD.ClientId = 22 AND NEW.ClientId = 21 BEGIN SELECT RAISE(ABORT, 'partition host kept'); END"},
       {"the access path's host",
        "CREATE TRIGGER keepPathHost BEFORE UPDATE OF ClientId ON IdxAccessPath "
-       "WHEN OLD.ClientId = 22 AND NEW.ClientId = 21 BEGIN SELECT RAISE(ABORT, 'path host kept'); END",
-       kMA21, true},
+       "WHEN OLD.ClientId = 22 AND NEW.ClientId = 21 BEGIN SELECT RAISE(ABORT, 'path host kept'); END"},
   };
+  const std::string stays = "the access path of partition [71] stays at [/ddb/new] on MediaAgent [ma22]";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Env env;
@@ -399,16 +400,19 @@ TEST(DedupMoveCases, AFailedWriteBackIsReportedWhereItFailed) {
     r.items = {{kMA22, 71, 61, "/ddb/new"}};
     const Reply reply = env.move(r);
     EXPECT_EQ(reply.code, 0);
-    EXPECT_NE(reply.reason.find("kept"), std::string::npos) << reply.reason;
-    EXPECT_EQ(env.placeOf(61), "/ddb/p0 22 22") << "the path is back, the hosts stay with the target";
-    const std::string arguments = std::string("[") + (c.withNewPath ? R"({"kind":11,"value":"/ddb/new"},)" : "") +
-                                  R"({"kind":11,"value":")" + reply.reason + R"("}])";
+    const std::string failure = mm::log::locText(0x2300077c, 0, {mm::log::toArgument(std::string("ma22"))});
+    EXPECT_EQ(reply.reason, failure + " Could not be put back, and stays: " + stays + ".");
+    EXPECT_EQ(env.placeOf(61), "/ddb/new 22 22") << "the path and both hosts stay together";
+    EXPECT_EQ(mm::test::auditTexts(env.db),
+              std::vector<std::string>{"5400023b 115/31 55000748[the access path of partition [71],stays at [/ddb/new] "
+                                       "on MediaAgent [ma22]]"});
     const auto rows = env.db.rows("SELECT printf('%x', messageId), mediaAgentId, arguments FROM Events ORDER BY id",
                                   {}, mm::db::DbFile::Platform);
     std::vector<std::string> events;
     for (const auto& row : rows)
       events.push_back(mm::db::asText(row[0]) + " " + mm::db::asText(row[1]) + " " + mm::db::asText(row[2]));
-    EXPECT_EQ(events, (std::vector<std::string>{"4100004c " + std::to_string(c.eventAgent) + " " + arguments}));
+    EXPECT_EQ(events, (std::vector<std::string>{"4100004c 21 " + std::string(R"([{"kind":11,"value":"/ddb/new"},)") +
+                                                R"({"kind":11,"value":")" + failure + R"("}])"}));
   }
 }
 
@@ -589,7 +593,9 @@ TEST(DedupMoveCases, AFailedCopyLeavesTheStoreMarkedAsCopying) {
     const Reply reply = env.move(r);
     EXPECT_EQ(reply.code, 0) << "a copy that did not run never answers success";
     const mm::log::EventArguments agent{mm::log::toArgument(std::string("ma21"))};
-    EXPECT_EQ(reply.reason, mm::log::locText(0x2300077c, 0, agent));
+    EXPECT_EQ(reply.reason, mm::log::locText(0x2300077c, 0, agent) +
+                                " Put back: the access path of partition [71] back at [/ddb/p0].")
+        << "the worker put its partition back";
     EXPECT_EQ(env.placeOf(61), "/ddb/p0 21 21");
     EXPECT_EQ(env.storeFlags(), c.flagsBefore | kStoreCopying);
   }
@@ -704,6 +710,81 @@ TEST(DedupMoveCases, APutBackKeepsWhatAnotherWriterCommittedAtACall) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(mm::db::asText(rows[0][0]), c.left);
     EXPECT_EQ(env.storeFlags(), c.flags);
+  }
+}
+
+// A copying move whose hand-over of a partition fails after its ICL update
+// told the media agent (the store's copy flag cannot be written), or is
+// stopped there (a right taken away at it; another process holding the
+// database past the busy time-out from the ICL update on, whether the tool
+// ran or not): the frame puts the partition back at its earlier path and
+// hosts, with the put-back's record, and the reply names it, beside the
+// stop's reason; where the put-back itself cannot be made (the database
+// still busy at both of its turns), a record and the reply name the path
+// that stays.  No copy is made.
+TEST(DedupMoveCases, AFailedOrStoppedHandOverPutsThePartitionBack) {
+  const std::string back = "the access path of partition [71] back at [/ddb/p0] on MediaAgent [ma21]";
+  const std::string stays = "the access path of partition [71] stays at [/ddb/new] on MediaAgent [ma22]";
+  const std::string busy = mm::log::locText(0x230007a5, 0, {});
+  const std::string putBackRecord = "5400023a 115/31 55000747[the access path of partition [71],back at [/ddb/p0] on "
+                                    "MediaAgent [ma21]]";
+  const std::string staysRecord = "5400023b 115/31 55000748[the access path of partition [71],stays at [/ddb/new] on "
+                                  "MediaAgent [ma22]]";
+  const struct {
+    const char* name;
+    const char* fixture;  // SQL run on the main file first
+    bool iclAnswered;     // else the tool does not run
+    bool lock;            // another process holds the write lock from the ICL update on
+    const char* revoke;   // another writer's change at the ICL update
+    const char* place;
+    std::string replyStart;
+    std::string replyEnd;
+    std::vector<std::string> audits;
+  } cases[] = {
+      {"the store's copy flag cannot be written",
+       "CREATE TRIGGER refuse_flags BEFORE UPDATE OF flags ON IdxSIDBStore BEGIN SELECT RAISE(ABORT,'flags refused'); "
+       "END",
+       true, false, nullptr, "/ddb/p0 21 21", "", "flags refused Put back: " + back + ".", {putBackRecord}},
+      {"the database busy from the ICL update on, past both turns of the put-back", "", true, true, nullptr,
+       "/ddb/new 22 22", mm::log::locText(0x230007a0, 0, {mm::log::toArgument(busy)}),
+       " Could not be put back, and stays: " + stays + ".", {staysRecord}},
+      {"the tool not run, the database busy from its call on, past both turns of the put-back", "", false, true,
+       nullptr, "/ddb/new 22 22", mm::log::locText(0x230007a0, 0, {mm::log::toArgument(busy)}),
+       " Could not be put back, and stays: " + stays + ".", {staysRecord}},
+      {"the right on the copy taken away at the ICL update", "", true, false,
+       "DELETE FROM SecEntityRights WHERE PrincipalId = 5 AND RightId = 226", "/ddb/p0 21 21",
+       "The request was stopped: ", "except what was put back (" + back + "); nothing after it was done.",
+       {putBackRecord}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Env env;
+    if (*c.fixture) env.db.exec(c.fixture);
+    ASSERT_EQ(mm::db::setHostSetting("DbBusyTimeoutMs", "50"), 0);
+    ASSERT_EQ(mm::db::openDatabase(env.db.path()), 0);
+    if (c.iclAnswered) mm::test::answer(mm::effects::Family::MoveDir, "updateicl", "ma22", 0);
+    mm::test::answer(mm::effects::Family::MoveDir, "copydirma", "ma21", 0);
+    Reply reply;
+    {
+      std::optional<mm::test::WriteLockAtCall> lock;
+      std::optional<AtCall> writer;
+      if (c.lock) lock.emplace(env.db.path(), "updateicl");
+      if (c.revoke) writer.emplace("updateicl", [&] { commitAsAnotherWriter(env.db, c.revoke); });
+      MoveRequest r;
+      r.mode = 1;
+      r.items = {{kMA22, 71, 61, "/ddb/new"}};
+      reply = env.move(r);
+    }
+    EXPECT_EQ(reply.code, 0);
+    EXPECT_EQ(reply.reason.rfind(c.replyStart, 0), 0u) << reply.reason;
+    EXPECT_TRUE(reply.reason.ends_with(c.replyEnd)) << reply.reason;
+    EXPECT_EQ(env.placeOf(61), c.place);
+    EXPECT_EQ(mm::test::auditTexts(env.db), c.audits);
+    const auto commands = moveDirCommands(env.db);
+    EXPECT_EQ(std::count_if(commands.begin(), commands.end(),
+                            [](const std::string& command) { return command.rfind("-op copydirma", 0) == 0; }),
+              0)
+        << "no copy was made";
   }
 }
 

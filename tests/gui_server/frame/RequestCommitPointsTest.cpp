@@ -71,7 +71,8 @@ TEST(RequestCommitPoints, APlaceIsKnownByItsFileAndFunction) {
       {file, "Step {anonymous}::OtherRequest::runStoredTask(long long int)", false},
       {"/src/gui_server/media/EvMediaMgr_MediaControl_other.cpp", "Step Request::runStoredTask(long long int)", false},
       {"/src/other/media/EvMediaMgr_MediaControl.cpp", "Step Request::runStoredTask(long long int)", false},
-      {"/src/gui_server/dedup/EvMediaMgr_DedupConfig_complete.cpp", "void {anonymous}::undoStoreAdd(AddWork&)", true},
+      {"/src/gui_server/frame/RequestPutBacks.cpp", "int mm::request::{anonymous}::PutBackLedger::keep()", true},
+      {"/src/gui_server/dedup/EvMediaMgr_DedupConfig_complete.cpp", "void {anonymous}::undoStoreAdd(AddWork&)", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(mm::request::listedCommitPoint(c.file, c.function) != nullptr, c.listed) << c.file << " " << c.function;

@@ -3,7 +3,9 @@
 // commits between its two reads is in neither), takes the read lock once
 // and no write turn, and fails when it writes; a writing request takes one
 // write turn, also when it is refused, and one whose transaction cannot
-// begin has each statement fail at once and answers its failure.
+// begin has each statement fail at once and answers its failure; a
+// request stopped after an XML handler answered its own success keeps
+// that answer with the stop in its error part.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,6 +15,7 @@
 #include <thread>
 
 #include "HostCallFixture.h"
+#include "dedup/DedupMaintenanceFixture.h"
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
 #include "gui_server/frame/RequestResponder.h"
@@ -21,9 +24,12 @@
 #include "platform/db/Engine.h"
 #include "platform/db/LayerCounts.h"
 #include "platform/db/SqlExec.h"
+#include "platform/log/EvGetLocText.h"
 #include "platform/log/LogSink.h"
 #include "support/ScopedHandler.h"
+#include "support/PlatformRecords.h"
 #include "support/TestDb.h"
+#include "support/WriteLockAtCall.h"
 
 namespace {
 
@@ -184,6 +190,45 @@ TEST_F(RequestFrame, AWritingRequestThatCannotBeginAnswersTheFailureOfItsFirstRe
   EXPECT_EQ(mm::test::repliesOf(run), std::vector<std::string>{"15 0 read failed"});
   EXPECT_EQ(log.count(mm::log::Level::Error, "could not begin; each of its statements fails"), 1);
   EXPECT_EQ(db.committedCount("Item"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The pruning property request stopped on a busy database once its engine
+// call committed the switch and its record (another process holds the
+// database past the busy time-out from that call on, so the turn in which
+// its rights are asked again before the next engine call cannot begin): the
+// frame answers the stop, a failure (exit status 1), and keeps the handler's
+// own answer, its error part saying the stop after the handler's words;
+// the switch and its record stay, as the stop's text says.
+TEST(RequestFrameStop, AServedXmlAnswerKeepsItsOwnWordsBesideTheStop) {
+  namespace dm = mm::test::dedupmaint;
+  mm::test::TestDb db;
+  dm::addMaintenanceRows(db);
+  db.exec("UPDATE IdxSIDBSubStore SET flags = 4096");  // the engine runs
+  for (const char* op : {"InitializeByEngineId", "ConnectByEngineId", "ControlPruningAndDVStat"})
+    mm::test::answer(mm::effects::Family::DedupEngine, op, "", 0);
+  ASSERT_EQ(mm::db::setHostSetting("DbBusyTimeoutMs", "50"), 0);
+  ASSERT_EQ(mm::db::openDatabase(db.path()), 0);
+  EvMediaMgr mgr;
+  const std::string request = dm::Properties{}.text();
+  mm::test::HostCallRun run;
+  {
+    const mm::test::WriteLockAtCall lock(db.path(), "InitializeByEngineId");
+    run = mm::test::callHost(
+        mgr, dm::kProperties, dm::kOperator, [](MessageInfo& info) { info.header.sequenceNumber = 7; }, nullptr, 0,
+        &request);
+    EXPECT_TRUE(lock.taken());
+  }
+  EXPECT_TRUE(run.exitsFailed());
+  const auto [code, text] = dm::errorOf<EVGui::SetDedupDatabasePropertiesResp>(run.text, 2);
+  EXPECT_EQ(code, 0) << run.text;
+  const std::string busy = mm::log::locText(0x230007a5, 0, {});
+  EXPECT_EQ(text, mm::log::locText(0x230007a0, 0, {mm::log::toArgument(busy)})) << run.text;
+  EXPECT_EQ(mm::db::asInt(db.rows("SELECT flags FROM IdxSIDBStore WHERE SIDBStoreId = 31")[0][0]), 0x20000000);
+  EXPECT_EQ(mm::test::auditTexts(db), (std::vector<std::string>{"540001bc 115/31 55000496[store31]"}));
 }
 
 }  // namespace

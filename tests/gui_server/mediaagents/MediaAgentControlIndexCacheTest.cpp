@@ -72,6 +72,9 @@ struct Case {
 MM_PRINTS_CASE_NAME(Case)
 
 const Element kSet = op(15);
+// A migration not submitted: the access path put back at its directory.
+const std::string kPathPutBack = "Put back: the index cache path of MediaAgent [ma1] back at [/idx].";
+const std::string kPathPutBackRecord = "5400023a 11/1 55000747[the index cache path of MediaAgent [ma1],back at [/idx]]";
 
 std::vector<Case> cases() {
   return {
@@ -462,14 +465,16 @@ std::vector<Case> cases() {
        }},
 
       // Catalog migration.
-      // The first suspension commits the new access path: it stays when the
-      // migration then fails, and no record says the directory moved (that
-      // is recorded once the task that moves it was made).  The job
-      // manager's refusal is answered with its own text.
-      {"migration: the third suspension fails, the first two are resumed, status 8, no record of a move",
+      // The first suspension commits the new access path: when the
+      // migration then fails, the frame puts it back at the directory it
+      // had, with the put-back's record, and the reply names it; no record
+      // says the directory moved (that is recorded once the task that moves
+      // it was made).  The job manager's refusal is answered with its own
+      // text.
+      {"migration: the third suspension fails, the first two are resumed, status 8, the path put back",
        withMediaAgent1({path("/new"), kSet}),
-       {"15 8 A job running on the MediaAgent could not be suspended: not reachable"},
-       {},
+       {"15 8 A job running on the MediaAgent could not be suspended: not reachable " + kPathPutBack},
+       {kPathPutBackRecord},
        {},
        [](TestDb& db) {
          for (int id : {41, 42, 43}) job(db, id);
@@ -487,12 +492,13 @@ std::vector<Case> cases() {
          EXPECT_EQ(property(db, "IdxCacheEnabled"), "1");
          EXPECT_EQ(property(db, "IdxCachePath"), "/idx");
          EXPECT_EQ(db.count("JMJobInfo", "opType = 5018"), 0);
+         EXPECT_EQ(text(db, "SELECT Path FROM IdxAccessPath WHERE IdxAccessPathId = 1"), "/idx");
        }},
-      {"migration refused by the job manager at its only job: its text, nothing moved, no record of a move",
+      {"migration refused by the job manager at its only job: its text, nothing moved, the path put back",
        withMediaAgent1({path("/new"), kSet}),
        {"15 8 A job running on the MediaAgent could not be suspended: the job manager refused "
-        "stopAndSetNonResumeableFlag"},
-       {},
+        "stopAndSetNonResumeableFlag " + kPathPutBack},
+       {kPathPutBackRecord},
        {},
        [](TestDb& db) {
          job(db, 41);
@@ -504,11 +510,28 @@ std::vector<Case> cases() {
          EXPECT_EQ(property(db, "IdxCachePath"), "/idx");
          EXPECT_EQ(property(db, "IdxCacheEnabled"), "1");
          EXPECT_EQ(db.count("JMJobInfo", "opType = 5018"), 0);
+         EXPECT_EQ(text(db, "SELECT Path FROM IdxAccessPath WHERE IdxAccessPathId = 1"), "/idx");
        }},
-      {"migration whose task cannot be submitted resumes the jobs and switches the cache back on",
+      // The same refusal where the path cannot be put back (a trigger keeps
+      // it): a record and the reply name the directory that stays.
+      {"migration refused by the job manager, the path not put back: a record and the reply say it stays",
        withMediaAgent1({path("/new"), kSet}),
-       {"15 8 The directory tool could not be run on the MediaAgent."},
+       {"15 8 A job running on the MediaAgent could not be suspended: the job manager refused "
+        "stopAndSetNonResumeableFlag Could not be put back, and stays: the index cache path of MediaAgent [ma1] "
+        "stays at [/new]."},
+       {"5400023b 11/1 55000748[the index cache path of MediaAgent [ma1],stays at [/new]]"},
        {},
+       [](TestDb& db) {
+         job(db, 41);
+         mm::test::answer(Family::RemoteService, "stopAndSetNonResumeableFlag", "", 1);
+         db.exec("CREATE TRIGGER keepNew BEFORE UPDATE OF Path ON IdxAccessPath WHEN OLD.Path = '/new' "
+                 "BEGIN SELECT RAISE(ABORT, 'path kept'); END");
+       },
+       [](TestDb& db) { EXPECT_EQ(text(db, "SELECT Path FROM IdxAccessPath WHERE IdxAccessPathId = 1"), "/new"); }},
+      {"migration whose task cannot be submitted resumes the jobs, switches the cache back on, puts the path back",
+       withMediaAgent1({path("/new"), kSet}),
+       {"15 8 The directory tool could not be run on the MediaAgent. " + kPathPutBack},
+       {kPathPutBackRecord},
        {},
        [](TestDb& db) {
          job(db, 41);
@@ -522,7 +545,7 @@ std::vector<Case> cases() {
                                              "RemoteService ResetNonresumableFlagAndWakeup 41"}));
          EXPECT_EQ(property(db, "IdxCacheEnabled"), "1");
          EXPECT_EQ(db.count("ClientProperty", "ClientId = 1 AND Name = 'IdxDisabledReason'"), 0);
-         EXPECT_EQ(text(db, "SELECT Path FROM IdxAccessPath WHERE IdxAccessPathId = 1"), "/new");
+         EXPECT_EQ(text(db, "SELECT Path FROM IdxAccessPath WHERE IdxAccessPathId = 1"), "/idx");
        }},
   };
 }
@@ -576,6 +599,14 @@ std::string stoppedTookBack(const std::string& why, const std::string& status) {
   return "15 " + status + " The request was stopped: " + why +
          " What it did before this point stays, except what its failure handling took back; nothing after it was "
          "done.";
+}
+
+// The same, where the frame put back what the request had kept (the access
+// path the first job stop committed, at its directory).
+std::string stoppedPutBack(const std::string& why, const std::string& status) {
+  return "15 " + status + " The request was stopped: " + why +
+         " What it did before this point stays, except what was put back (the index cache path of MediaAgent [ma1] "
+         "back at [/idx]); nothing after it was done.";
 }
 
 // The staging path /stage switched on: the directory tool finds it valid,
@@ -682,13 +713,15 @@ std::vector<WriterCase> writerCases() {
        "15 6 The index cache directory was copied from [/idx] to [/new] on MediaAgent [ma1].", {},
        {"MoveDir getcacheid ma1", "MoveDir cancopy ma1", "MoveDir updateicl ma1", "MoveDir safecopy ma1"},
        path("/new")},
-      {"migration, the user disabled at the job stop: the job woken, the directory not stored, no record of a move",
-       migration, 1, {"UPDATE SecUsers SET Enabled = 0 WHERE UserId = 1"}, "15 8 The request was stopped: *", {},
+      {"migration, the user disabled at the job stop: the job woken, the path put back, no record of a move",
+       migration, 1, {"UPDATE SecUsers SET Enabled = 0 WHERE UserId = 1"}, "15 8 The request was stopped: *",
+       {kPathPutBackRecord},
        {"RemoteService stopAndSetNonResumeableFlag 41", "RemoteService ResetNonresumableFlagAndWakeup 41"},
        [](TestDb& db) {
          EXPECT_EQ(property(db, "IdxCachePath"), "/idx");
          EXPECT_EQ(property(db, "IdxCacheEnabled"), "1");
          EXPECT_EQ(db.count("JMJobInfo", "opType = 5018"), 0);
+         EXPECT_EQ(text(db, "SELECT Path FROM IdxAccessPath WHERE IdxAccessPathId = 1"), "/idx");
        }},
       {"migration, the location moved at the job stop: the job woken, nothing migrated", migration, 1,
        {"UPDATE IdxAccessPath SET Path = '/other-writer' WHERE IdxAccessPathId = 1"},
@@ -712,12 +745,13 @@ std::vector<WriterCase> writerCases() {
          EXPECT_EQ(property(db, "IdxCachePath"), "/new");
          EXPECT_EQ(db.count("JMJobInfo", "opType = 5018"), 1);
        }},
-      {"migration, the media agent renamed at the job stop: the job woken, no task carrying the old name", migration, 1,
-       {"UPDATE APP_Client SET name = 'ma1-renamed' WHERE id = 1"},
-       stoppedTookBack("The index settings of MediaAgent [ma1] that the move was decided on were changed by another "
+      {"migration, the media agent renamed at the job stop: the job woken, no task carrying the old name, the path put "
+       "back",
+       migration, 1, {"UPDATE APP_Client SET name = 'ma1-renamed' WHERE id = 1"},
+       stoppedPutBack("The index settings of MediaAgent [ma1] that the move was decided on were changed by another "
                       "request meanwhile.",
                       "8"),
-       {}, {"RemoteService stopAndSetNonResumeableFlag 41", "RemoteService ResetNonresumableFlagAndWakeup 41"},
+       {kPathPutBackRecord}, {"RemoteService stopAndSetNonResumeableFlag 41", "RemoteService ResetNonresumableFlagAndWakeup 41"},
        [](TestDb& db) {
          EXPECT_EQ(property(db, "IdxCachePath"), "/idx");
          EXPECT_EQ(property(db, "IdxCacheEnabled"), "1");

@@ -80,6 +80,10 @@ const std::string kStopped =
 const std::string kStoppedTookBack = "The request was stopped: " + kRefused +
                                      " What it did before this point stays, except what its failure handling took "
                                      "back; nothing after it was done.";
+// The same where the frame put back what the stopped request had kept.
+const std::string kStoppedPutBack = "The request was stopped: " + kRefused +
+                                    " What it did before this point stays, except what was put back (the index cache "
+                                    "path of MediaAgent [ma1] back at [/idx]); nothing after it was done.";
 const std::vector<std::string> kPathChangeCalls = {"MoveDir getcacheid ma1", "MoveDir cancopy ma1",
                                                    "MoveDir updateicl ma1", "MoveDir safecopy ma1"};
 Element path8034(const std::string& p) { return {8034, p + '\0'}; }
@@ -114,15 +118,17 @@ std::vector<Case> cases() {
        }},
       // ma1 uses the new index configuration: its path change is a catalog
       // migration, whose first job suspension commits the new access path
-      // with the record that tells it.
-      {"migration, rights taken at the job suspension: the job woken again, no cache switch-off nor task",
+      // with the record that tells it; the stop has the frame put it back,
+      // with the put-back's record.
+      {"migration, rights taken at the job suspension: the job woken again, no cache switch-off nor task, the path put "
+       "back",
        kPathChange, suspendableJob, 1, kRevokeOperator,
-       {"15 8 " + kStoppedTookBack},
+       {"15 8 " + kStoppedPutBack},
        {"RemoteService stopAndSetNonResumeableFlag 41", "RemoteService ResetNonresumableFlagAndWakeup 41"},
        // No record that the directory moved: no task moves it.
-       {},
+       {"5400023a 11/1 55000747[the index cache path of MediaAgent [ma1],back at [/idx]]"},
        [](TestDb& db) {
-         EXPECT_EQ(path(db), "/new");
+         EXPECT_EQ(path(db), "/idx");
          EXPECT_EQ(text(db, "SELECT Value FROM ClientProperty WHERE ClientId = 1 AND Name = 'IdxCacheEnabled'"), "1");
          EXPECT_EQ(text(db, "SELECT Value FROM ClientProperty WHERE ClientId = 1 AND Name = 'IdxCachePath'"), "/idx");
          EXPECT_EQ(db.count("Tasks", "1"), 0);

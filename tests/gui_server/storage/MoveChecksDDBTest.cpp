@@ -13,12 +13,14 @@
 #include "MoveChecksFixture.h"
 #include "gui_server/frame/RequestTexts.h"
 #include "gui_server/storage/EvMediaMgr_MoveChecks.h"
+#include "platform/db/Database.h"
 #include "platform/db/FaultHook.h"
 #include "platform/effects/Effects.h"
 #include "platform/log/LogSink.h"
 #include "platform/sys/KvCriticalSection.h"
 #include "support/CaseNames.h"
 #include "support/PlatformRecords.h"
+#include "support/WriteLockAtCall.h"
 
 namespace mm::test {
 namespace {
@@ -419,10 +421,11 @@ TEST_F(ConfigMoveTest, FailureAtTheSubstoreUpdateRollsBackThenClearsTheMark) {
 
 // What the move's records and reply say: the event's arguments (store,
 // then partition, then the storage policy and copy) in its text's order;
-// and a failed move whose mark cannot be cleared either (its clearing
-// refused in both its turns: the counter the trigger raises goes back with
-// each refused update, so every clearing is the second update) says the
-// mark stayed, in its reply, its failure record and its event.
+// and a failed move whose mark cannot be cleared either (its clearing, the
+// frame's put-back, refused in both its turns: the counter the trigger
+// raises goes back with each refused update, so every clearing is the
+// second update) says the mark stayed, in its reply, the put-back's record,
+// its failure record and its event.
 struct RecordsCase {
   const char* name;
   std::vector<std::string> fixture;  // statements run on the main file first
@@ -442,6 +445,8 @@ std::vector<RecordsCase> recordsCases() {
       "Deduplication store [5]: the configuration-only move of partition [50] (storage policy [SP3], copy "
       "[Primary]) failed.";
   const std::string stays = "The partition stays marked as being moved: its mark could not be cleared.";
+  const std::string markStays =
+      "Could not be put back, and stays: the being-moved mark of partition [50] of deduplication store [5] stays set.";
   const std::string failureAudit = "5400016b 115/5 550003bf[SP3,Primary,ma11,/ddb/p50,ma12,/ddb/new]";
   return {
       {"served", {}, 0, "", "12|60|70|0|12|/ddb/new",
@@ -454,8 +459,10 @@ std::vector<RecordsCase> recordsCases() {
        {"CREATE TABLE won_cnt(n)", "INSERT INTO won_cnt VALUES(0)",
         "CREATE TRIGGER won_fail BEFORE UPDATE ON IdxSIDBSubStore BEGIN UPDATE won_cnt SET n = n + 1; "
         "SELECT RAISE(ABORT,'won fault') WHERE (SELECT n FROM won_cnt) = 2; END"},
-       289, "could not be updated in the database. " + stays, "11|60|70|1024|11|/ddb/p50",
-       {failureAudit + " 550003c2[]"}, "42000076 " + failed + " " + stays},
+       289, "could not be updated in the database. " + markStays, "11|60|70|1024|11|/ddb/p50",
+       {"5400023b 115/5 55000748[the being-moved mark of partition [50] of deduplication store [5],stays set]",
+        failureAudit + " 550003c2[]"},
+       "42000076 " + failed + " " + stays},
   };
 }
 
@@ -481,6 +488,44 @@ TEST_P(ConfigMoveRecords, SayWhatHappened) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConfigMoveRecords, testing::ValuesIn(recordsCases()), CaseName());
+
+// Another process holds the database past the busy time-out from the
+// engine stop, right after the mark's commit, to the end: the move is
+// stopped at its next turn and answered 289 with the stop's reason.  Its
+// mark's clearing, the frame's put-back, is not refused by the stop but
+// cannot be made while the database stays busy: the answer keeps, beside
+// the stop's reason, the text that the partition stays marked, as its
+// records and event do.  (Stopped by a right taken away, the mark is
+// cleared: MoveChecksSecondWriterTest.cpp.)
+TEST_F(ConfigMoveTest, StoppedOnABusyDatabaseTheAnswerSaysTheMarkStays) {
+  const std::string busy = mm::request::locText(0x230007a5, 0);
+  // A user who manages storage, whose right the move asks again.
+  constexpr int kStorageUser = 36;
+  db.insert("SecUsers", {{"UserId", kStorageUser}, {"UserName", std::string("storage36")}});
+  db.insert("SecCapabilities", {{"PrincipalType", mm::security::kPrincipalUser}, {"PrincipalId", kStorageUser},
+                                {"DomainId", 2}, {"Capability", mm::security::kCapabilityManageStorage}});
+  ASSERT_EQ(mm::db::setHostSetting("DbBusyTimeoutMs", "50"), 0);
+  ASSERT_EQ(mm::db::openDatabase(db.path()), 0);
+  Answer answer;
+  {
+    const mm::test::WriteLockAtCall lock(db.path(), "StopBySubStoreId");
+    answer = check(moveRequest(1), kStorageUser);
+    EXPECT_TRUE(lock.taken());
+  }
+  EXPECT_EQ(answer.code(), 289);
+  EXPECT_EQ(answer.text(),
+            mm::request::locText(0x230007a0, 0, busy) +
+                " Could not be put back, and stays: the being-moved mark of partition [50] of deduplication store [5] "
+                "stays set.");
+  EXPECT_EQ(partitionRow(), "11|60|70|1024|11|/ddb/p50");
+  const std::vector<std::string> records = auditTexts(db);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0],
+            "5400023b 115/5 55000748[the being-moved mark of partition [50] of deduplication store [5],stays set]");
+  EXPECT_NE(records[1].find("550003c2[]"), std::string::npos) << "the failure record says the mark stays";
+  EXPECT_EQ(events(0x42000076), 1);
+  expectLockAndFlagFree();
+}
 
 // A clearing of the mark whose write or commit fails once is done again in
 // a write turn of its own: whichever one statement or commit of a failing
