@@ -378,4 +378,81 @@ std::vector<PointWrite> valueMoves(const std::vector<RowRead>& rows, const std::
   return out;
 }
 
+std::optional<SqlValue> flippedValue(const SqlValue& value) {
+  if (const auto* number = std::get_if<int64_t>(&value)) {
+    if (*number == 0 || *number == 1) return SqlValue{int64_t{1} - *number};
+    constexpr int64_t kBelowTheSign = 0x7FFFFFFF;
+    return SqlValue{*number ^ kBelowTheSign};
+  }
+  if (const auto* real = std::get_if<double>(&value)) return SqlValue{*real + 1.5};
+  if (const auto* text = std::get_if<std::string>(&value)) return SqlValue{*text + "-moved"};
+  return std::nullopt;
+}
+
+namespace {
+
+// True for a column that names a row (its own key, another's id): moving
+// it moves the row to another owner, which the owner moves do.
+bool namesARow(const std::string& column) {
+  return column.size() >= 2 && strcasecmp(column.c_str() + column.size() - 2, "id") == 0;
+}
+
+}  // namespace
+
+std::vector<PointWrite> readColumnMoves(const std::vector<RowRead>& rows, const std::set<std::string>& usedAfter,
+                                        const std::vector<RowChange>& after, size_t most) {
+  // Each row once (a row read several times, by other columns, merged), its
+  // rank: used after the place, changed after it, read.
+  struct Chosen {
+    std::string table;
+    int64_t rowid;
+    int rank;
+    std::vector<MovedColumn> columns;
+  };
+  std::vector<Chosen> chosen;
+  for (const RowRead& row : rows) {
+    if (row.rowid == 0 || isRightsTable(row.table)) continue;
+    auto it = std::find_if(chosen.begin(), chosen.end(),
+                           [&](const Chosen& c) { return c.table == row.table && c.rowid == row.rowid; });
+    if (it == chosen.end()) it = chosen.insert(chosen.end(), {row.table, row.rowid, 2, {}});
+    for (const auto& [column, value] : row.values) {
+      if (namesARow(column) || isClock(row.table, column)) continue;
+      if (std::any_of(it->columns.begin(), it->columns.end(), [&](const MovedColumn& c) { return c.column == column; }))
+        continue;
+      const std::optional<SqlValue> moved = flippedValue(value);
+      if (!moved) continue;
+      const std::string word = mm::db::asText(value);
+      if (word.size() >= kShortestActedText && usedAfter.count(word)) it->rank = 0;
+      it->columns.push_back({row.table, row.rowid, column, value, *moved});
+    }
+    const bool changedAfter = std::any_of(after.begin(), after.end(), [&](const RowChange& change) {
+      return change.file == DbFileKind::Main && change.table == row.table && change.rowid == row.rowid;
+    });
+    if (changedAfter) it->rank = std::min(it->rank, 1);
+  }
+  std::stable_sort(chosen.begin(), chosen.end(), [](const Chosen& a, const Chosen& b) { return a.rank < b.rank; });
+  std::vector<PointWrite> out;
+  for (Chosen& row : chosen) {
+    if (out.size() == most) break;
+    if (row.columns.empty()) continue;
+    PointWrite move;
+    move.kind = PointWrite::Kind::Values;
+    move.readColumns = true;
+    move.what = "every column it read of the row " + row.table + "#" + std::to_string(row.rowid) + " moved on";
+    OtherWrite write;
+    std::string sets;
+    for (size_t i = 0; i < row.columns.size(); ++i) {
+      const std::string bind = ":v" + std::to_string(i);
+      sets += (sets.empty() ? "" : ", ") + quotedName(row.columns[i].column) + " = " + bind;
+      write.binds.emplace_back(bind, row.columns[i].value);
+    }
+    write.sql = "UPDATE " + quotedName(row.table) + " SET " + sets + " WHERE rowid = :rowid";
+    write.binds.emplace_back(":rowid", SqlValue{row.rowid});
+    move.writes.push_back(std::move(write));
+    move.moved = std::move(row.columns);
+    out.push_back(std::move(move));
+  }
+  return out;
+}
+
 }  // namespace mm::test

@@ -174,6 +174,13 @@ const OwnRequest kOwnRequests[] = {
                 "fallBackValueName) VALUES ('MMS2_CONFIG_CHECK_USER_MA_RIGHT', 1, 0, 1, 0, 1, 0, '')")},
       {}},
      {"LibraryHardware.resetDrive"}},
+    // A drive operation that keeps its record at a commit point of its own
+    // (its counters reset, the drive marked fixed), then a property of the
+    // drive: each commit point is a place a later operation follows.
+    {"drive control: the counters reset, then a description", 2, 0,
+     {"onMsgDriveControl", "4108=i:1", "4115=i:1", "4001=i:38", "8157=s:after-reset", "4001=i:15"}, "", {}, {}},
+    {"drive control: a drive marked fixed, then a description", 2, 0,
+     {"onMsgDriveControl", "4108=i:1", "4115=i:2", "4001=i:81", "8157=s:after-fixed", "4001=i:15"}, "", {}, {}},
     // The index cache of ma1 moved to a new folder, its indices copied.
     {"media agent control: the index cache moved and its indices copied", 32, 0,
      {"onMsgMediaAgentControl", "4106=i:2", "4107=i:1", "2055=is:1:ma1", "8034=s:/new", "8360=i:30", "4001=i:15"},

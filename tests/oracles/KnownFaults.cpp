@@ -1,0 +1,97 @@
+// The faults the oracles' newest judgements find today (KnownFaults.h).
+#include "oracles/KnownFaults.h"
+
+namespace mm::test {
+namespace {
+
+constexpr std::string_view kEndState = kEndStateJudgement;
+constexpr std::string_view kTurnLock = kTurnLockJudgement;
+
+// Faults the fixes under way mend (each named as the issue lists it).
+constexpr std::string_view kHandOver =
+    "a copying access path move whose hand-over of a partition fails leaves that partition at its new path, told to "
+    "the media agent, with no data copied and not put back";
+constexpr std::string_view kStoreAdd =
+    "a store add stopped after its labels' commit leaves the store made and linked, with no record (put-backs kept "
+    "by the frame: the store add's put-back, recorded when made)";
+constexpr std::string_view kPartitionAdd =
+    "put-backs kept by the frame: the partition add's undo (its store taken out of maintenance) is made with no "
+    "record";
+constexpr std::string_view kIndexCacheSteps =
+    "put-backs kept by the frame, and every change of that kind in any area: media agent control's index cache "
+    "profile steps keep a new index cache half made (its access path relinked, its name not stored) with a reply "
+    "that does not name it";
+constexpr std::string_view kPolicyCreate =
+    "the XML policy create stopped after its first new location was kept names neither the stop nor the location "
+    "that stays";
+constexpr std::string_view kCopyFlag =
+    "put-backs kept by the frame: an access path move with copy workers leaves its store marked as copying (the "
+    "store's copy flag) when it fails or is stopped once a copy was handed";
+constexpr std::string_view kMigration =
+    "a catalog migration that is not submitted leaves the media agent's index cache path at the new directory, with "
+    "no record and a reply that does not say so";
+constexpr std::string_view kConfigMoveMark =
+    "the configuration-only move stopped right after its mark's commit answers with only the frame's stop text, "
+    "while its partition stays marked";
+constexpr std::string_view kBusyReply =
+    "a stop on a busy database replaces a handler's own words with the frame's: the reply says nothing of what "
+    "stayed";
+
+// Faults the issue does not list, found by the runs with the write lock held
+// at a turn's begin, and by the end-state judgement (reported to the lead).
+constexpr std::string_view kCommandRecordLost =
+    "not listed: a command the media movement engine took loses its record when the turn that keeps it cannot "
+    "begin (the database busy past the time-out right after the call)";
+constexpr std::string_view kRecordLostServed =
+    "not listed: a record (an audit record, an alert, an event) made after the request's first commit is dropped "
+    "when the turn that holds it cannot begin, and the request is answered as served";
+constexpr std::string_view kProfileEventLost =
+    "not listed: an index cache server profile that stays made after a later failure keeps no event of its making";
+
+const std::vector<KnownFault> kRows = {
+    {"0x0dd827c5", kEndState, "partition [6901] ends neither", kHandOver},
+    {"0x0dd827c5", kEndState, "store [801] was put back", kStoreAdd},
+    {"0x0dd827c5", kEndState, "partition [8002] was put back", kStoreAdd},
+    {"0x0dd827c5", kEndState, "index cache [801] was put back", kStoreAdd},
+    {"0x0dd827c5", kEndState, "store [560] was put back", kPartitionAdd},
+    {"onMsgMediaAgentControl", kEndState, "index cache [801] ends neither", kIndexCacheSteps},
+    {"0x766bbc4a", kEndState, "location [7003] ends neither", kPolicyCreate},
+    {"onMsgIndexCacheControl", kEndState, "index cache [801] ends as the run that did its work left it, but without",
+     kProfileEventLost},
+    {"0x0dd827c5", kEndState, "store [695] ends neither", kCopyFlag},
+    {"0x0dd827c5", kEndState, "store [801] ends neither", kStoreAdd},
+    {"0x0dd827c5", kEndState, "partition [8002] ends as the run that did its work left it, but without", kStoreAdd},
+    {"0x0dd827c5", kEndState, "store [690] ends neither", kPartitionAdd},
+    {"0x0dd827c5", kEndState, "store [560] ends neither", kPartitionAdd},
+    {"0x0dd827c5", kEndState, "store [690] was put back", kPartitionAdd},
+    {"0x01000bca", kEndState, "index cache [801] ends neither", kIndexCacheSteps},
+    {"onMsgMediaAgentControl", kEndState, "index cache [1] ends as the run that did its work left it, but without",
+     kMigration},
+    {"onMsgMediaAgentControl", kEndState, "index cache [1] ends neither", kBusyReply},
+    {"onMsgGetDDBMovePrerequisiteChecks", kEndState, "partition [8001] ends neither", kConfigMoveMark},
+    {"onMsgGetMediaList", kTurnLock, "the reply says none of what KeptAfterFailure.h lists", kBusyReply},
+    {"onMsgSpareMediaGroupControl", kTurnLock, "the reply says none of what KeptAfterFailure.h lists", kBusyReply},
+    {"onMsgMediaAgentControl", kTurnLock, "the reply says none of what KeptAfterFailure.h lists", kBusyReply},
+    {"onMsgTmHistoryControl", kTurnLock, "changes without the audit record the audit map asks for",
+     kCommandRecordLost},
+    {"onMsgTmActionControl", kTurnLock, "changes without the audit record the audit map asks for", kCommandRecordLost},
+    {"onMsgExportViewControl", kTurnLock, "changes without the audit record the audit map asks for",
+     kCommandRecordLost},
+    {"onMsgSetMediaMgrParameters", kTurnLock, "answered as a success, but left other rows", kRecordLostServed},
+    {"onMsgIndexCacheControl", kTurnLock, "answered as a success, but left other rows", kRecordLostServed},
+    {"onMsgYDMExportHandle", kTurnLock, "answered as a success, but left other rows", kRecordLostServed},
+};
+
+}  // namespace
+
+const std::vector<KnownFault>& knownFaults() { return kRows; }
+
+const KnownFault* knownFault(std::string_view handler, std::string_view judgement, std::string_view problem) {
+  for (const KnownFault& row : knownFaults())
+    if (row.handler == handler && row.judgement == judgement &&
+        (row.holds.empty() || problem.find(row.holds) != std::string_view::npos))
+      return &row;
+  return nullptr;
+}
+
+}  // namespace mm::test
