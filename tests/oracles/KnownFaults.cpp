@@ -6,6 +6,7 @@ namespace {
 
 constexpr std::string_view kEndState = kEndStateJudgement;
 constexpr std::string_view kTurnLock = kTurnLockJudgement;
+constexpr std::string_view kValueReadBefore = kValueReadBeforeJudgement;
 
 // Faults the fixes under way mend (each named as the issue lists it).
 constexpr std::string_view kHandOver =
@@ -48,7 +49,34 @@ constexpr std::string_view kRecordLostServed =
 constexpr std::string_view kProfileEventLost =
     "not listed: an index cache server profile that stays made after a later failure keeps no event of its making";
 
+// Values read before a place and recorded or sent after it as they were read,
+// found by the value changer's moves of every column a run read.
+constexpr std::string_view kValueRecorded =
+    "not listed: a record made after a place names a value (a name, a barcode, a path) the request read before "
+    "the place, where another writer stored a new one meanwhile";
+constexpr std::string_view kValueSent =
+    "not listed: a mount service message sent after a place names the media agent by the name read before the "
+    "place, where another writer renamed it meanwhile";
+constexpr std::string_view kLibraryStateLost =
+    "not listed: a library property set after a place rests on the library as read before the place (another "
+    "writer's change of its state there lets the request write what, run on that state, it does not)";
+
 const std::vector<KnownFault> kRows = {
+    {"0x0dd827c5", kValueReadBefore, "made after the place carries \"/srv/ddb/gold\"", kValueRecorded},
+    {"0x0dd827c5", kValueReadBefore, "made after the place carries \"DemoSP", kValueRecorded},
+    {"onMsgTmHistoryControl", kValueReadBefore, "AuditTrail 1409286304|21 made after the place carries",
+     kValueRecorded},
+    {"onMsgTmActionControl", kValueReadBefore, "AuditTrail 1409286304|46 made after the place carries",
+     kValueRecorded},
+    {"onMsgGetDDBMovePrerequisiteChecks", kValueReadBefore, "Events 1107296373 made after the place carries",
+     kValueRecorded},
+    {"onMsgGetDDBMovePrerequisiteChecks", kValueReadBefore, "AuditTrail 1409286506|115 made after the place carries",
+     kValueRecorded},
+    {"ExportMediaOperation", kValueReadBefore, "AuditTrail 1409286191|9 made after the place carries", kValueRecorded},
+    {"onMsgMediaControl", kValueReadBefore, "AuditTrail 1409286188|9 made after the place carries", kValueRecorded},
+    {"onMsgMediaControl", kValueReadBefore, "AuditTrail 1409286190|9 made after the place carries", kValueRecorded},
+    {"onMsgMediaAgentControl", kValueReadBefore, "SendXDRMessage made after the place carries", kValueSent},
+    {"onMsgLibraryControl", kValueReadBefore, "MMLibrary#1.MountTimeoutSec", kLibraryStateLost},
     {"0x0dd827c5", kEndState, "partition [6901] ends neither", kHandOver},
     {"0x0dd827c5", kEndState, "store [801] was put back", kStoreAdd},
     {"0x0dd827c5", kEndState, "partition [8002] was put back", kStoreAdd},

@@ -339,6 +339,27 @@ std::string endStateLines(const PlaceRequest& request, const PointsRun& served, 
   return problems;
 }
 
+// PROBLEMS (a judgement's lines: each problem begins with two spaces, its
+// lines after it with more) without those KnownFaults.h lists for the
+// request of HANDLER under JUDGEMENT.
+std::string withoutKnown(const std::string& problems, const std::string& handler, std::string_view judgement) {
+  std::vector<std::string> entries;
+  size_t at = 0;
+  while (at < problems.size()) {
+    size_t end = problems.find('\n', at);
+    end = end == std::string::npos ? problems.size() : end + 1;
+    const std::string line = problems.substr(at, end - at);
+    const bool starts = line.size() > 2 && line[0] == ' ' && line[1] == ' ' && line[2] != ' ';
+    if (starts || entries.empty()) entries.push_back(line);
+    else entries.back() += line;
+    at = end;
+  }
+  std::string out;
+  for (const std::string& entry : entries)
+    if (knownFault(handler, judgement, entry) == nullptr) out += entry;
+  return out;
+}
+
 // A run beside a second writer at a place, judged.
 struct Judged {
   bool reached = false;  // the run came to the place and the writer did its work there
@@ -655,6 +676,8 @@ Judged judgeMoved(const PlaceRequest& request, int user, const AtPlace& at, cons
     }
   }
   if (!error.empty()) problems += "  the oracle could not read a database: " + error + "\n";
+  if (write.readColumns)
+    problems = withoutKnown(problems, oracleContext(request.request, beside.watched.run).handler, kValueReadBefore);
   return out;
 }
 

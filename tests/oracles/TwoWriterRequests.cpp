@@ -178,7 +178,7 @@ const OwnRequest kOwnRequests[] = {
     // (its counters reset, the drive marked fixed), then a property of the
     // drive: each commit point is a place a later operation follows.
     {"drive control: the counters reset, then a description", 2, 0,
-     {"onMsgDriveControl", "4108=i:1", "4115=i:1", "4001=i:38", "8157=s:after-reset", "4001=i:15"}, "", {}, {}},
+     {"onMsgDriveControl", "4108=i:1", "4115=i:1", "4001=i:39", "8157=s:after-reset", "4001=i:15"}, "", {}, {}},
     {"drive control: a drive marked fixed, then a description", 2, 0,
      {"onMsgDriveControl", "4108=i:1", "4115=i:2", "4001=i:81", "8157=s:after-fixed", "4001=i:15"}, "", {}, {}},
     // The index cache of ma1 moved to a new folder, its indices copied.
