@@ -13,6 +13,7 @@
 #include "oracles/EndStateUnits.h"
 #include "oracles/OutsideCallRoles.h"
 #include "oracles/RunTexts.h"
+#include "oracles/TwoWriterMoves.h"
 
 namespace mm::test {
 namespace {
@@ -51,6 +52,22 @@ std::string stateText(const RowStates& row, const RowState& state) {
   shown.after = state;
   const std::map<std::string, std::string> texts = runTexts({shown}, {}, Texts::RowsRecordsAndCalls);
   return texts.empty() ? std::string() : texts.begin()->second;
+}
+
+// True when A and B hold ROW alike as the whole-or-nothing oracle compares
+// rows: the clock's columns aside, a sealed secret by what it seals (a
+// text that differs only so, compared as stateText masks it).
+bool sameState(const RowStates& row, const RowState& a, const RowState& b) {
+  if (a.present != b.present) return false;
+  if (!a.present) return true;
+  bool texts = false;
+  for (size_t i = 0; i < row.columns.size() && i < a.values.size() && i < b.values.size(); ++i) {
+    if (a.values[i] == b.values[i] || isClock(row.table, row.columns[i])) continue;
+    if (!std::holds_alternative<std::string>(a.values[i]) || !std::holds_alternative<std::string>(b.values[i]))
+      return false;
+    texts = true;
+  }
+  return !texts || stateText(row, a) == stateText(row, b);
 }
 
 // A row as STATE holds it, as a change of nothing into it (for unitOf).
@@ -215,13 +232,13 @@ bool sameIn(const std::vector<const RowStates*>& rows, const RowState RowStates:
             const std::optional<RowState> RowStates::*other) {
   return std::all_of(rows.begin(), rows.end(), [&](const RowStates* row) {
     const std::optional<RowState>& want = row->*other;
-    return want && stateText(*row, row->*state) == stateText(*row, *want);
+    return want && sameState(*row, row->*state, *want);
   });
 }
 
 bool endsAsBefore(const std::vector<const RowStates*>& rows) {
   return std::all_of(rows.begin(), rows.end(),
-                     [](const RowStates* row) { return stateText(*row, row->end) == stateText(*row, row->before); });
+                     [](const RowStates* row) { return sameState(*row, row->end, row->before); });
 }
 
 // The unit's rows as POINT (a change record at a commit point) held them,
@@ -234,7 +251,7 @@ const std::vector<RowChange>* lastKeptChanged(const EndStateRun& run, const std:
       const auto row = std::find_if(rows.begin(), rows.end(), [&](const RowStates* r) {
         return r->table == change.table && r->rowid == change.rowid;
       });
-      if (row != rows.end() && stateText(**row, change.after) != stateText(**row, (*row)->before)) return *point;
+      if (row != rows.end() && !sameState(**row, change.after, (*row)->before)) return *point;
     }
   }
   return nullptr;
@@ -259,7 +276,7 @@ std::vector<RowChange> putBack(const std::vector<RowChange>& point, const EndSta
     RowChange back = change;
     back.before = change.after;
     back.after = (*row)->end;
-    if (stateText(**row, back.before) != stateText(**row, back.after)) out.push_back(std::move(back));
+    if (!sameState(**row, back.before, back.after)) out.push_back(std::move(back));
   }
   for (const RowChange& change : *run.changes)
     if (change.file == DbFileKind::Platform && !isRecordedCall(change) && !recordsThen.count({change.table, change.rowid}))

@@ -1,6 +1,9 @@
 // The faults the oracles' newest judgements find today (KnownFaults.h).
 #include "oracles/KnownFaults.h"
 
+#include <regex>
+#include <string>
+
 namespace mm::test {
 namespace {
 
@@ -34,6 +37,9 @@ constexpr std::string_view kMigration =
 constexpr std::string_view kConfigMoveMark =
     "the configuration-only move stopped right after its mark's commit answers with only the frame's stop text, "
     "while its partition stays marked";
+constexpr std::string_view kPruningSwitch =
+    "values acted on after a point, read before it: the pruning switch is not read again in the turn before each "
+    "engine call (the engine told to prune a store whose switch another console turned off)";
 constexpr std::string_view kBusyReply =
     "a stop on a busy database replaces a handler's own words with the frame's: the reply says nothing of what "
     "stayed";
@@ -62,52 +68,54 @@ constexpr std::string_view kLibraryStateLost =
     "writer's change of its state there lets the request write what, run on that state, it does not)";
 
 const std::vector<KnownFault> kRows = {
-    {"0x0dd827c5", kValueReadBefore, "made after the place carries \"/srv/ddb/gold\"", kValueRecorded},
-    {"0x0dd827c5", kValueReadBefore, "made after the place carries \"DemoSP", kValueRecorded},
-    {"onMsgTmHistoryControl", kValueReadBefore, "AuditTrail 1409286304|21 made after the place carries",
-     kValueRecorded},
-    {"onMsgTmActionControl", kValueReadBefore, "AuditTrail 1409286304|46 made after the place carries",
-     kValueRecorded},
-    {"onMsgGetDDBMovePrerequisiteChecks", kValueReadBefore, "Events 1107296373 made after the place carries",
-     kValueRecorded},
-    {"onMsgGetDDBMovePrerequisiteChecks", kValueReadBefore, "AuditTrail 1409286506|115 made after the place carries",
-     kValueRecorded},
-    {"ExportMediaOperation", kValueReadBefore, "AuditTrail 1409286191|9 made after the place carries", kValueRecorded},
-    {"onMsgMediaControl", kValueReadBefore, "AuditTrail 1409286188|9 made after the place carries", kValueRecorded},
-    {"onMsgMediaControl", kValueReadBefore, "AuditTrail 1409286190|9 made after the place carries", kValueRecorded},
-    {"onMsgMediaAgentControl", kValueReadBefore, "SendXDRMessage made after the place carries", kValueSent},
-    {"onMsgLibraryControl", kValueReadBefore, "MMLibrary#1.MountTimeoutSec", kLibraryStateLost},
-    {"0x0dd827c5", kEndState, "partition [6901] ends neither", kHandOver},
-    {"0x0dd827c5", kEndState, "store [801] was put back", kStoreAdd},
-    {"0x0dd827c5", kEndState, "partition [8002] was put back", kStoreAdd},
-    {"0x0dd827c5", kEndState, "index cache [801] was put back", kStoreAdd},
-    {"0x0dd827c5", kEndState, "store [560] was put back", kPartitionAdd},
-    {"onMsgMediaAgentControl", kEndState, "index cache [801] ends neither", kIndexCacheSteps},
-    {"0x766bbc4a", kEndState, "location [7003] ends neither", kPolicyCreate},
-    {"onMsgIndexCacheControl", kEndState, "index cache [801] ends as the run that did its work left it, but without",
-     kProfileEventLost},
-    {"0x0dd827c5", kEndState, "store [695] ends neither", kCopyFlag},
-    {"0x0dd827c5", kEndState, "store [801] ends neither", kStoreAdd},
-    {"0x0dd827c5", kEndState, "partition [8002] ends as the run that did its work left it, but without", kStoreAdd},
-    {"0x0dd827c5", kEndState, "store [690] ends neither", kPartitionAdd},
-    {"0x0dd827c5", kEndState, "store [560] ends neither", kPartitionAdd},
-    {"0x0dd827c5", kEndState, "store [690] was put back", kPartitionAdd},
-    {"0x01000bca", kEndState, "index cache [801] ends neither", kIndexCacheSteps},
-    {"onMsgMediaAgentControl", kEndState, "index cache [1] ends as the run that did its work left it, but without",
+    // The deduplication configuration request (its store and partition adds
+    // and access path moves).
+    {"0x0dd827c5", kEndState, R"(partition \[\d+\] ends neither)", kHandOver},
+    {"0x0dd827c5", kEndState, R"(store \[695\] ends neither)", kCopyFlag},
+    {"0x0dd827c5", kEndState, R"((store|partition|index cache) \[\d+\] was put back)", kStoreAdd},
+    {"0x0dd827c5", kEndState, R"(store \[(690|560|8\d\d)\] ends neither)", kStoreAdd},
+    {"0x0dd827c5", kEndState, R"(partition \[\d+\] ends as the run that did its work left it, but without)",
+     kStoreAdd},
+    // The index cache steps of media agent control and its XML bridge; the
+    // catalog migration; the staging cache step on a busy database.
+    {"onMsgMediaAgentControl", kEndState, R"(index cache \[8\d\d\] ends neither)", kIndexCacheSteps},
+    {"0x01000bca", kEndState, R"(index cache \[8\d\d\] ends neither)", kIndexCacheSteps},
+    {"onMsgMediaAgentControl", kEndState, R"(index cache \[1\] ends as the run that did its work left it, but without)",
      kMigration},
-    {"onMsgMediaAgentControl", kEndState, "index cache [1] ends neither", kBusyReply},
-    {"onMsgGetDDBMovePrerequisiteChecks", kEndState, "partition [8001] ends neither", kConfigMoveMark},
-    {"onMsgGetMediaList", kTurnLock, "the reply says none of what KeptAfterFailure.h lists", kBusyReply},
-    {"onMsgSpareMediaGroupControl", kTurnLock, "the reply says none of what KeptAfterFailure.h lists", kBusyReply},
-    {"onMsgMediaAgentControl", kTurnLock, "the reply says none of what KeptAfterFailure.h lists", kBusyReply},
-    {"onMsgTmHistoryControl", kTurnLock, "changes without the audit record the audit map asks for",
+    {"onMsgMediaAgentControl", kEndState, R"(index cache \[1\] ends neither)", kBusyReply},
+    {"onMsgGetDDBMovePrerequisiteChecks", kEndState, R"(partition \[\d+\] ends neither)", kConfigMoveMark},
+    {"0x766bbc4a", kEndState, R"(location \[\d+\] ends neither)", kPolicyCreate},
+    {"onMsgIndexCacheControl", kEndState,
+     R"(index cache \[\d+\] ends as the run that did its work left it, but without)", kProfileEventLost},
+    // Values read before a place.
+    {"onMsgSetDedupDatabasePropertiesReq", kValueReadBefore, R"(DedupEngine\.\w+ on \[\d+\] made after the place)",
+     kPruningSwitch},
+    {"0x0dd827c5", kValueReadBefore, R"re(made after the place carries "(/srv/ddb/gold|DemoSP2?)")re", kValueRecorded},
+    {"onMsgTmHistoryControl", kValueReadBefore, R"(AuditTrail 1409286304\|21 made after the place carries)",
+     kValueRecorded},
+    {"onMsgTmActionControl", kValueReadBefore, R"(AuditTrail 1409286304\|46 made after the place carries)",
+     kValueRecorded},
+    {"onMsgGetDDBMovePrerequisiteChecks", kValueReadBefore,
+     R"((Events 1107296373|AuditTrail 1409286506\|115) made after the place carries)", kValueRecorded},
+    {"ExportMediaOperation", kValueReadBefore, R"(AuditTrail 1409286191\|9 made after the place carries)",
+     kValueRecorded},
+    {"onMsgMediaControl", kValueReadBefore, R"(AuditTrail 14092861(88|90)\|9 made after the place carries)",
+     kValueRecorded},
+    {"onMsgMediaAgentControl", kValueReadBefore, R"(SendXDRMessage made after the place carries)", kValueSent},
+    {"onMsgLibraryControl", kValueReadBefore, R"(MMLibrary#1\.MountTimeoutSec)", kLibraryStateLost},
+    // The runs with the write lock held at a turn's begin.
+    {"onMsgGetMediaList", kTurnLock, R"(the reply says none of what KeptAfterFailure.h lists)", kBusyReply},
+    {"onMsgSpareMediaGroupControl", kTurnLock, R"(the reply says none of what KeptAfterFailure.h lists)", kBusyReply},
+    {"onMsgMediaAgentControl", kTurnLock, R"(the reply says none of what KeptAfterFailure.h lists)", kBusyReply},
+    {"onMsgTmHistoryControl", kTurnLock, R"(changes without the audit record the audit map asks for)",
      kCommandRecordLost},
-    {"onMsgTmActionControl", kTurnLock, "changes without the audit record the audit map asks for", kCommandRecordLost},
-    {"onMsgExportViewControl", kTurnLock, "changes without the audit record the audit map asks for",
+    {"onMsgTmActionControl", kTurnLock, R"(changes without the audit record the audit map asks for)",
      kCommandRecordLost},
-    {"onMsgSetMediaMgrParameters", kTurnLock, "answered as a success, but left other rows", kRecordLostServed},
-    {"onMsgIndexCacheControl", kTurnLock, "answered as a success, but left other rows", kRecordLostServed},
-    {"onMsgYDMExportHandle", kTurnLock, "answered as a success, but left other rows", kRecordLostServed},
+    {"onMsgExportViewControl", kTurnLock, R"(changes without the audit record the audit map asks for)",
+     kCommandRecordLost},
+    {"onMsgSetMediaMgrParameters", kTurnLock, R"(answered as a success, but left other rows)", kRecordLostServed},
+    {"onMsgIndexCacheControl", kTurnLock, R"(answered as a success, but left other rows)", kRecordLostServed},
+    {"onMsgYDMExportHandle", kTurnLock, R"(answered as a success, but left other rows)", kRecordLostServed},
 };
 
 }  // namespace
@@ -115,10 +123,11 @@ const std::vector<KnownFault> kRows = {
 const std::vector<KnownFault>& knownFaults() { return kRows; }
 
 const KnownFault* knownFault(std::string_view handler, std::string_view judgement, std::string_view problem) {
-  for (const KnownFault& row : knownFaults())
-    if (row.handler == handler && row.judgement == judgement &&
-        (row.holds.empty() || problem.find(row.holds) != std::string_view::npos))
-      return &row;
+  for (const KnownFault& row : knownFaults()) {
+    if (row.handler != handler || row.judgement != judgement) continue;
+    const std::regex holds{std::string(row.holds)};
+    if (std::regex_search(problem.begin(), problem.end(), holds)) return &row;
+  }
   return nullptr;
 }
 

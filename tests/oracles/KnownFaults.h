@@ -26,8 +26,10 @@ struct KnownFault {
   // begin" (any judgement of WholeOrNothingTest.cpp's runs with the write
   // lock held at a turn's begin).
   std::string_view judgement;
-  // A text the problem holds (the unit it names, "partition [6951]", or the
-  // column moved); empty: any problem of the judgement for the handler.
+  // What the problem holds, as a regular expression (ECMAScript) searched
+  // in it: the unit it names and what is wrong with it ("store \\[\\d+\\] was
+  // put back", a unit a request makes taking the id the database gives),
+  // or the value recorded.
   std::string_view holds;
   // The fault, as the issue that lists it names it.
   std::string_view fault;

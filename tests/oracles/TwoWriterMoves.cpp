@@ -400,13 +400,25 @@ bool namesARow(const std::string& column) {
 }  // namespace
 
 std::vector<PointWrite> readColumnMoves(const std::vector<RowRead>& rows, const std::set<std::string>& usedAfter,
-                                        const std::vector<RowChange>& after, size_t most) {
+                                        const std::vector<RowChange>& at, const std::vector<RowChange>& after,
+                                        size_t most) {
+  // True when the run had changed COLUMN of the row by the place.
+  const auto own = [&](const std::string& table, int64_t rowid, const std::string& column) {
+    return std::any_of(at.begin(), at.end(), [&](const RowChange& change) {
+      if (change.file != DbFileKind::Main || change.table != table || change.rowid != rowid) return false;
+      const SqlValue* was = change.valueBefore(column);
+      const SqlValue* is = change.value(column);
+      return is != nullptr && (was == nullptr || !(*was == *is));
+    });
+  };
   // Each row once (a row read several times, by other columns, merged), its
-  // rank: used after the place, changed after it, read.
+  // rank: used after the place (or written before it), changed after it,
+  // only read.
+  enum Rank { kUsed, kChangedAfter, kReadOnly };
   struct Chosen {
     std::string table;
     int64_t rowid;
-    int rank;
+    Rank rank;
     std::vector<MovedColumn> columns;
   };
   std::vector<Chosen> chosen;
@@ -414,7 +426,7 @@ std::vector<PointWrite> readColumnMoves(const std::vector<RowRead>& rows, const 
     if (row.rowid == 0 || isRightsTable(row.table)) continue;
     auto it = std::find_if(chosen.begin(), chosen.end(),
                            [&](const Chosen& c) { return c.table == row.table && c.rowid == row.rowid; });
-    if (it == chosen.end()) it = chosen.insert(chosen.end(), {row.table, row.rowid, 2, {}});
+    if (it == chosen.end()) it = chosen.insert(chosen.end(), {row.table, row.rowid, kReadOnly, {}});
     for (const auto& [column, value] : row.values) {
       if (namesARow(column) || isClock(row.table, column)) continue;
       if (std::any_of(it->columns.begin(), it->columns.end(), [&](const MovedColumn& c) { return c.column == column; }))
@@ -422,18 +434,20 @@ std::vector<PointWrite> readColumnMoves(const std::vector<RowRead>& rows, const 
       const std::optional<SqlValue> moved = flippedValue(value);
       if (!moved) continue;
       const std::string word = mm::db::asText(value);
-      if (word.size() >= kShortestActedText && usedAfter.count(word)) it->rank = 0;
-      it->columns.push_back({row.table, row.rowid, column, value, *moved});
+      const bool isOwn = own(row.table, row.rowid, column);
+      if ((word.size() >= kShortestActedText && usedAfter.count(word)) || isOwn) it->rank = kUsed;
+      it->columns.push_back({row.table, row.rowid, column, value, *moved, isOwn});
     }
     const bool changedAfter = std::any_of(after.begin(), after.end(), [&](const RowChange& change) {
       return change.file == DbFileKind::Main && change.table == row.table && change.rowid == row.rowid;
     });
-    if (changedAfter) it->rank = std::min(it->rank, 1);
+    if (changedAfter) it->rank = std::min(it->rank, kChangedAfter);
   }
   std::stable_sort(chosen.begin(), chosen.end(), [](const Chosen& a, const Chosen& b) { return a.rank < b.rank; });
   std::vector<PointWrite> out;
   for (Chosen& row : chosen) {
-    if (out.size() == most) break;
+    // A row only read is moved where no row of the others is: one.
+    if (out.size() == most || (row.rank == kReadOnly && !out.empty())) break;
     if (row.columns.empty()) continue;
     PointWrite move;
     move.kind = PointWrite::Kind::Values;

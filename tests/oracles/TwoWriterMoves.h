@@ -148,9 +148,12 @@ std::optional<mm::db::SqlValue> flippedValue(const mm::db::SqlValue& value);
 // lies (LibraryId, the library move's) and the clock's; rights rows aside
 // (the revocation's).  The rows whose values the run uses after the place
 // (USEDAFTER: the words its records, calls and stored texts after it hold)
-// come first, then those it changes after it (AFTER), then the others in the
-// order read.
+// or wrote before it come first, then those it changes after it (AFTER);
+// only where there is none of those, one row it only read.  A column the run
+// had changed by the place (AT: its change record there) is its own
+// (MovedColumn::own).
 std::vector<PointWrite> readColumnMoves(const std::vector<RowRead>& rows, const std::set<std::string>& usedAfter,
+                                        const std::vector<mm::oracle::RowChange>& at,
                                         const std::vector<mm::oracle::RowChange>& after, size_t most);
 
 }  // namespace mm::test

@@ -610,6 +610,26 @@ Judged judgeMoved(const PlaceRequest& request, int user, const AtPlace& at, cons
                                   "(run alone on that state it is refused)", true, true);
     return out;
   }
+  // A value of its own that the writer replaced and that stands at the
+  // end: no call after the place goes to its row as if its own stood (the
+  // engine told to prune a store whose switch another writer turned off),
+  // unless the request stopped.
+  if (write.readColumns && !stopped(beside.watched.run)) {
+    for (size_t i = 0; i < write.moved.size(); ++i) {
+      const MovedColumn& moved = write.moved[i];
+      if (!moved.own || besideValues[i] != mm::db::asText(moved.value)) continue;
+      for (const CallMade& call : beside.calls) {
+        if (call.placesBefore < beside.writtenAt || undoingCall(call.name) != nullptr ||
+            !targetNames(call.target, write.moved, moved, aloneFiles, error))
+          continue;
+        problems += "  " + call.name + " on [" + call.target + "] made after the place, though the second writer had "
+                    "replaced " + moved.table + "#" + std::to_string(moved.rowid) + "." + moved.column + ", a value "
+                    "of the request's own, by " + mm::db::asText(moved.value) + ", which stands at its end: it went "
+                    "on as if its own value stood, and did not stop\n";
+        break;
+      }
+    }
+  }
   // A record or call made after the place carries the value stored then,
   // or the request stopped.
   if (write.readColumns && !stopped(beside.watched.run)) {
@@ -784,7 +804,7 @@ void meetAtEachPlace(const PlaceRequest& request, const PointsRun& served, const
     // after the place in a stored row, a record or a call first.
     std::set<std::string> usedAfter = recordedWords(after);
     for (std::string& text : textsStored(after)) usedAfter.insert(std::move(text));
-    for (PointWrite& move : readColumnMoves(point.rowsRead, usedAfter, after, kReadRowsMovedPerPoint))
+    for (PointWrite& move : readColumnMoves(point.rowsRead, usedAfter, point.changes, after, kReadRowsMovedPerPoint))
       writes.push_back(std::move(move));
     // The place by its name: a worker's place may come before or after it.
     size_t occurrence = 0;
