@@ -40,6 +40,9 @@ constexpr std::string_view kConfigMoveMark =
 constexpr std::string_view kPruningSwitch =
     "values acted on after a point, read before it: the pruning switch is not read again in the turn before each "
     "engine call (the engine told to prune a store whose switch another console turned off)";
+constexpr std::string_view kOldValueRecorded =
+    "values acted on or recorded after a point, read before it: a record's old value is not read in the turn that "
+    "writes it (a library's settings' records and alerts, the cleaning event's alias)";
 constexpr std::string_view kBusyReply =
     "a stop on a busy database replaces a handler's own words with the frame's: the reply says nothing of what "
     "stayed";
@@ -103,6 +106,9 @@ const std::vector<KnownFault> kRows = {
      kValueRecorded},
     {"onMsgMediaAgentControl", kValueReadBefore, R"(SendXDRMessage made after the place carries)", kValueSent},
     {"onMsgLibraryControl", kValueReadBefore, R"(MMLibrary#1\.MountTimeoutSec)", kLibraryStateLost},
+    {"onMsgLibraryControl", kValueReadBefore, R"((Alerts|AuditTrail) [0-9|]+ made after the place carries)",
+     kOldValueRecorded},
+    {"onMsgDriveControl", kValueReadBefore, R"(Events 587202839 made after the place carries)", kOldValueRecorded},
     // The runs with the write lock held at a turn's begin.
     {"onMsgGetMediaList", kTurnLock, R"(the reply says none of what KeptAfterFailure.h lists)", kBusyReply},
     {"onMsgSpareMediaGroupControl", kTurnLock, R"(the reply says none of what KeptAfterFailure.h lists)", kBusyReply},

@@ -151,14 +151,19 @@ std::vector<std::string> staleRecordedValues(const std::vector<RowChange>& serve
       const std::vector<std::string> sw = words(*s->second[i], layout, goesOn);
       const std::vector<std::string> aw = words(*a->second[i], layout, goesOn);
       if (b.size() != sw.size() || b.size() != aw.size()) continue;
-      // What the run alone on the writer's state carries in records of the
-      // kind at any rank (workers make theirs in an order of their own).
-      std::set<std::string> aloneCarries;
-      for (const RowChange* other : a->second)
-        for (std::string& word : words(*other, layout, goesOn)) aloneCarries.insert(std::move(word));
+      // How often the runs carry a word in records of the kind at any rank:
+      // workers make theirs in an order of their own, so a word this run
+      // carries no more often than the run alone on the writer's state is
+      // one that order may have placed.
+      const auto count = [&](const std::vector<const RowChange*>& kindRecords, const std::string& word) {
+        size_t n = 0;
+        for (const RowChange* other : kindRecords)
+          for (const std::string& w : words(*other, layout, goesOn)) n += w == word;
+        return n;
+      };
       for (size_t j = 0; j < b.size(); ++j) {
         if (sw[j] == aw[j] || b[j] != sw[j] || clockWord(sw[j]) || clockWord(aw[j])) continue;
-        if ((call && carriedBefore.count(b[j])) || aloneCarries.count(b[j])) continue;
+        if ((call && carriedBefore.count(b[j])) || count(records, b[j]) <= count(a->second, b[j])) continue;
         out.push_back(made.table + " " + kind.substr(kind.find('|') + 1) + " made after the place carries \"" + b[j] +
                       "\", the value before the second writer's commit, where the run alone on the state it left "
                       "carries \"" + aw[j] + "\": " + made.describe());

@@ -206,6 +206,18 @@ const OwnRequest kOwnRequests[] = {
      {}},
     {"media agent control: the index cache of ma3 (release 16) moved", 1, 0,
      {"onMsgMediaAgentControl", "4106=i:2", "4107=i:3", "2055=is:3:ma3", "8034=s:/new3", "4001=i:15"}, "", {}, {}},
+    // A disk library's thresholds and a tape library's test-unit-ready
+    // interval set while the consoles are told of the change (the refresh
+    // notice after the online switch): each record of an old value is
+    // written after that notice.
+    {"library control: a disk library online with its thresholds, the consoles told", 16, 0,
+     {"onMsgLibraryControl", "4108=i:5", "8081=i:3", "2223=i:1", "9602=i:30", "9657=i:9", "4001=i:15"}, "",
+     {{sqlWrite("INSERT INTO Registry (Section, Name, Value) VALUES ('MediaManager', 'nAutoRefreshConsole', '1')")}, {}},
+     {}},
+    {"library control: a tape library online with its test-unit-ready interval, the consoles told", 14, 0,
+     {"onMsgLibraryControl", "4108=i:1", "8081=i:1", "2223=i:1", "8190=i:300", "4001=i:15"}, "",
+     {{sqlWrite("INSERT INTO Registry (Section, Name, Value) VALUES ('MediaManager', 'nAutoRefreshConsole', '1')")}, {}},
+     {}},
     // The index cache of ma1 moved to a new folder, its indices copied.
     {"media agent control: the index cache moved and its indices copied", 32, 0,
      {"onMsgMediaAgentControl", "4106=i:2", "4107=i:1", "2055=is:1:ma1", "8034=s:/new", "8360=i:30", "4001=i:15"},
