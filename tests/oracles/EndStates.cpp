@@ -362,7 +362,18 @@ std::vector<EndStateProblem> endStateProblems(const DoneRuns& done, const EndSta
       if (missing.empty()) isDone = true;
       else withoutRecords = missing;
     }
-    if (isDone || replyNames(run.reply, unit, rows)) continue;
+    if (isDone) continue;
+    if (replyNames(run.reply, unit, rows)) {
+      // Named as staying where a put-back tried once more would have made
+      // it: no excuse.
+      if (!run.secondTryCouldPutBack) continue;
+      out.push_back({unit.describe(), "not tried again",
+                     unit.describe() + " ends neither as before the request nor as the run that did its work left "
+                     "it, named by the reply as staying, though the write lock was let go after the first turn "
+                     "its put-back could have begun in: a put-back tried once more in a turn of its own would have "
+                     "made it:\n" + rowLines(rows)});
+      continue;
+    }
     if (!withoutRecords.empty()) {
       out.push_back({unit.describe(), "done without its records",
                      unit.describe() + " ends as the run that did its work left it, but without that run's "

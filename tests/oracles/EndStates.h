@@ -15,7 +15,10 @@
 //     recordEntityOf, or a text its rows took) and each call that acts it
 //     made that names such a text, answered as it was answered there;
 //   - or anyhow else only where the run's reply names the unit as staying
-//     (its id in brackets, or a text its rows hold at the end).
+//     (its id in brackets, or a text its rows hold at the end), and the
+//     put-back could not be made: not where the write lock was held only at
+//     the turn a failure met and at the first turn of its put-backs, which a
+//     put-back tried once more in a further turn of its own makes.
 // One property over the end state of every run: the whole-or-nothing
 // oracle's (each fault, and the write lock held past the busy time-out at
 // each turn's begin) and the two-writer oracle's (each second writer at
@@ -42,6 +45,10 @@ struct EndStateRun {
   // each kept then).
   std::vector<const std::vector<mm::oracle::RowChange>*> commitPoints;
   std::string reply;  // what mmhost printed of its reply
+  // The write lock was held at two turns' begins in a row and let go then:
+  // a put-back whose first turn could not begin, tried once more in a turn
+  // of its own, could be made, so a unit the reply names as staying fails.
+  bool secondTryCouldPutBack = false;
 };
 
 // What the runs that did their work left: the served run's change record,

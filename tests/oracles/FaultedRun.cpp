@@ -135,7 +135,8 @@ class RunHooks {
 // asks for it, let go once its begin answered.
 class TurnLock {
  public:
-  TurnLock(const std::string& db, int nth, FaultedRun& out) : db_(db), nth_(nth), out_(out) {
+  TurnLock(const std::string& db, int nth, int turns, FaultedRun& out)
+      : db_(db), nth_(nth), last_(nth + std::max(turns, 1) - 1), out_(out) {
     mm::db::fault::setTurnBeginHook(
         [](void* self, mm::db::fault::TurnStep step, int) { static_cast<TurnLock*>(self)->turn(step); }, this);
   }
@@ -155,7 +156,7 @@ class TurnLock {
   void turn(mm::db::fault::TurnStep step) {
     const std::lock_guard<std::mutex> hold(mutex_);
     if (step == mm::db::fault::TurnStep::Answered) {
-      if (lock_.held() && std::this_thread::get_id() == holder_) lock_.letGo();
+      if (lock_.held() && std::this_thread::get_id() == holder_ && begun_ >= last_) lock_.letGo();
       return;
     }
     if (++begun_ != nth_) return;
@@ -170,6 +171,7 @@ class TurnLock {
 
   const std::string db_;
   const int nth_;
+  const int last_;  // the last turn whose begin meets the lock
   FaultedRun& out_;
   std::mutex mutex_;
   int begun_ = 0;
@@ -208,8 +210,11 @@ std::string RunFault::describe() const {
     case Kind::FailCall: return "failing " + call + " as one that could not be made";
     case Kind::AnswerFailure: return "answering " + call + " with a failure code";
     case Kind::Unanswered: return "leaving " + call + " unanswered (not reachable)";
-    case Kind::LockAtTurn:
-      return "holding the write lock past the busy time-out at the begin of turn " + std::to_string(nth);
+    case Kind::LockAtTurn: {
+      std::string text = "holding the write lock past the busy time-out at the begin of turn " + std::to_string(nth);
+      for (int k = 1; k < turns; ++k) text += ", and of turn " + std::to_string(nth + k);
+      return text;
+    }
   }
   return "throwing from " + call;
 }
@@ -226,7 +231,7 @@ FaultedRun runWithFault(const CorpusRequest& request, const RunFault& fault) {
     {
       const RunHooks hooks(watch, out, fault, bounds);
       std::optional<TurnLock> turnLock;
-      if (lockAtTurn) turnLock.emplace(db, fault.nth, out);
+      if (lockAtTurn) turnLock.emplace(db, fault.nth, fault.turns, out);
       if (fault.kind == RunFault::Kind::Fail) mm::db::fault::failNth(fault.on, fault.nth);
       out.run = runRequest(request, request.user, db);
       if (fault.kind == RunFault::Kind::Fail) out.reached = !mm::db::fault::faultPending(fault.on);

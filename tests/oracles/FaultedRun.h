@@ -53,10 +53,13 @@ struct RunFault {
   Kind kind = Kind::None;
   mm::db::fault::FaultOn on = mm::db::fault::FaultOn::Statement;  // for Fail
   int nth = 0;                                                      // 1-based
+  // LockAtTurn: the turns in a row whose begin meets the lock (the N-th and
+  // those after it), the lock let go once the last of them answered.
+  int turns = 1;
   // "failing statement 3", "throwing from outside call 1", "failing outside
   // call 2", "answering outside call 2 with a failure code", "leaving outside
   // call 2 unanswered", "holding the write lock past the busy time-out at
-  // the begin of turn 2", "no fault".
+  // the begin of turn 2" (", and of turn 3"), "no fault".
   std::string describe() const;
   // True for a fault of an outside call that its caller sees as the call's
   // failure (FailCall, AnswerFailure, Unanswered).

@@ -16,8 +16,8 @@ constexpr std::string_view kHandOver =
     "a copying access path move whose hand-over of a partition fails leaves that partition at its new path, told to "
     "the media agent, with no data copied and not put back";
 constexpr std::string_view kStoreAdd =
-    "a store add stopped after its labels' commit leaves the store made and linked, with no record (put-backs kept "
-    "by the frame: the store add's put-back, recorded when made)";
+    "a store add stopped after its labels' commit leaves the store made and linked, with no record; its undo is "
+    "tried once (put-backs kept by the frame: the store add's put-back, tried again, recorded when made)";
 constexpr std::string_view kPartitionAdd =
     "put-backs kept by the frame: the partition add's undo (its store taken out of maintenance) is made with no "
     "record";
@@ -73,21 +73,21 @@ constexpr std::string_view kLibraryStateLost =
 const std::vector<KnownFault> kRows = {
     // The deduplication configuration request (its store and partition adds
     // and access path moves).
-    {"0x0dd827c5", kEndState, R"(partition \[\d+\] ends neither)", kHandOver},
-    {"0x0dd827c5", kEndState, R"(store \[695\] ends neither)", kCopyFlag},
+    {"0x0dd827c5", kEndState, R"(partition \[\d+\] ends neither as before the request \(untouched)", kHandOver},
+    {"0x0dd827c5", kEndState, R"(store \[695\] ends neither as before the request \(untouched)", kCopyFlag},
     {"0x0dd827c5", kEndState, R"((store|partition|index cache) \[\d+\] was put back)", kStoreAdd},
-    {"0x0dd827c5", kEndState, R"(store \[(690|560|8\d\d)\] ends neither)", kStoreAdd},
+    {"0x0dd827c5", kEndState, R"(store \[(690|560|8\d\d)\] ends neither as before the request \(untouched)", kStoreAdd},
     {"0x0dd827c5", kEndState, R"(partition \[\d+\] ends as the run that did its work left it, but without)",
      kStoreAdd},
     // The index cache steps of media agent control and its XML bridge; the
     // catalog migration; the staging cache step on a busy database.
-    {"onMsgMediaAgentControl", kEndState, R"(index cache \[8\d\d\] ends neither)", kIndexCacheSteps},
-    {"0x01000bca", kEndState, R"(index cache \[8\d\d\] ends neither)", kIndexCacheSteps},
+    {"onMsgMediaAgentControl", kEndState, R"(index cache \[8\d\d\] ends neither as before the request \(untouched)", kIndexCacheSteps},
+    {"0x01000bca", kEndState, R"(index cache \[8\d\d\] ends neither as before the request \(untouched)", kIndexCacheSteps},
     {"onMsgMediaAgentControl", kEndState, R"(index cache \[1\] ends as the run that did its work left it, but without)",
      kMigration},
-    {"onMsgMediaAgentControl", kEndState, R"(index cache \[1\] ends neither)", kBusyReply},
-    {"onMsgGetDDBMovePrerequisiteChecks", kEndState, R"(partition \[\d+\] ends neither)", kConfigMoveMark},
-    {"0x766bbc4a", kEndState, R"(location \[\d+\] ends neither)", kPolicyCreate},
+    {"onMsgMediaAgentControl", kEndState, R"(index cache \[1\] ends neither as before the request \(untouched)", kBusyReply},
+    {"onMsgGetDDBMovePrerequisiteChecks", kEndState, R"(partition \[\d+\] ends neither as before the request \(untouched)", kConfigMoveMark},
+    {"0x766bbc4a", kEndState, R"(location \[\d+\] ends neither as before the request \(untouched)", kPolicyCreate},
     {"onMsgIndexCacheControl", kEndState,
      R"(index cache \[\d+\] ends as the run that did its work left it, but without)", kProfileEventLost},
     // Values read before a place.
@@ -110,6 +110,11 @@ const std::vector<KnownFault> kRows = {
      kOldValueRecorded},
     {"onMsgDriveControl", kValueReadBefore, R"(Events 587202839 made after the place carries)", kOldValueRecorded},
     // The runs with the write lock held at a turn's begin.
+    {"0x0dd827c5", kTurnLock,
+     R"(keeping changes of the main file at a commit point KeptAfterFailure.h does not list: \{"0x0dd827c5", "call MoveDir.getcacheid"\})",
+     kStoreAdd},
+    {"0x0dd827c5", kTurnLock, R"(changes without the audit record the audit map asks for:\s+IdxAccessPath#\d+ \(inserted\))",
+     kStoreAdd},
     {"onMsgGetMediaList", kTurnLock, R"(the reply says none of what KeptAfterFailure.h lists)", kBusyReply},
     {"onMsgSpareMediaGroupControl", kTurnLock, R"(the reply says none of what KeptAfterFailure.h lists)", kBusyReply},
     {"onMsgMediaAgentControl", kTurnLock, R"(the reply says none of what KeptAfterFailure.h lists)", kBusyReply},

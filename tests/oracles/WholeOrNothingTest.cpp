@@ -359,11 +359,13 @@ void judgeAnsweredAsServed(const std::string& call, const FaultedRun& run, const
 // untouched, put back with its record, done as the served run did it with
 // that run's records, or named as staying by the reply; a problem of
 // KnownFaults.h's list is left to it.
-void judgeEndStates(const CorpusRequest& request, const FaultedRun& run, const Served& served, Problems& problems) {
+void judgeEndStates(const RunFault& fault, const CorpusRequest& request, const FaultedRun& run, const Served& served,
+                    Problems& problems) {
   EndStateRun judged;
   judged.changes = &run.changes;
   for (const SeenCommitPoint& point : run.commitPoints) judged.commitPoints.push_back(&point.changes);
   judged.reply = run.run.out;
+  judged.secondTryCouldPutBack = fault.kind == RunFault::Kind::LockAtTurn && fault.turns > 1;
   const mm::oracle::RequestContext context = oracleContext(request, run.run);
   std::string error;
   mm::oracle::ReadFiles files(run.db);
@@ -408,7 +410,7 @@ Problems judge(const RunFault& fault, const FaultedRun& run, const CorpusRequest
     judgeSucceededRun(fault, run, handler, served, problems);
   }
   judgeAudits(request, run, run.db, problems);
-  judgeEndStates(request, run, served, problems);
+  judgeEndStates(fault, request, run, served, problems);
   return problems;
 }
 
@@ -440,17 +442,24 @@ TEST_P(WholeOrNothing, EachRunLeavesWhatItsCommitPointsKeptAndSaysSo) {
       }
     }
     // The write lock held past the busy time-out at each turn's begin,
-    // until a run begins no more turns.
-    for (int k = 1;; ++k) {
-      const RunFault fault{RunFault::Kind::LockAtTurn, FaultOn::Statement, k};
+    // until a run begins no more turns; where a run that met it failed
+    // after a commit point (its put-backs follow), held at the next turn's
+    // begin too: a put-back whose first turn cannot begin is tried again.
+    const auto lockRun = [&](const RunFault& fault) {
       const FaultedRun run = runWithFault(request, fault);
-      if (!run.reached && run.turnLockErrors.empty()) break;
+      if (!run.reached && run.turnLockErrors.empty()) return run;
       Problems problems = judge(fault, run, request, handler, served);
       std::erase_if(problems, [&](const std::string& problem) {
         return knownFault(oracleContext(request, run.run).handler, kTurnLock, problem) != nullptr;
       });
       findings.note(fault.describe(), problems);
+      return run;
+    };
+    for (int k = 1;; ++k) {
+      const FaultedRun run = lockRun(RunFault{RunFault::Kind::LockAtTurn, FaultOn::Statement, k});
       if (!run.reached) break;
+      if (answeredAsFailure(run.run) && !run.commitPoints.empty())
+        lockRun(RunFault{RunFault::Kind::LockAtTurn, FaultOn::Statement, k, 2});
     }
     for (int k = 1; static_cast<size_t>(k) <= served.run.calls.size(); ++k) {
       for (RunFault::Kind kind : {RunFault::Kind::Throw, RunFault::Kind::FailCall, RunFault::Kind::AnswerFailure,
