@@ -1,8 +1,8 @@
 // The faults of the product that the oracles' newest judgements find today,
 // each with the fault it is: one list, in one place, which is emptied as the
 // fixes of those faults merge (a row whose fault is mended is removed with
-// its fix).  A problem that a row matches is reported as known on the log of
-// its test, not as a failure; every other problem of those judgements fails.
+// its fix).  A problem that a row matches is no failure of its test (the
+// row names the fault); every other problem of those judgements fails.
 //
 // Thread-safety: constant data.
 #pragma once
