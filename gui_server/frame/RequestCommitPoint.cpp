@@ -10,7 +10,7 @@ namespace mm::request {
 
 int commitPoint(EvDebug& log, const char* reason, const mm::db::SourcePlace& where) {
   std::string error;
-  const int code = mm::db::commitPoint(error, where);
+  const int code = mm::db::commitPoint(error, reason, where);
   if (code != 0) log.error("Could not keep what the request did (%s): %s", reason, error.c_str());
   return code;
 }

@@ -29,7 +29,8 @@ namespace mm::request {
 // a failure).  0, or the error code, logged under LOG's tag: the writes since
 // the last commit point are then undone.  A transaction of the request's own
 // still open above it fails the commit point (kErrMisuse), committing nothing.
-// WHERE, the caller's function, is the commit point's name.
+// WHERE, the caller's function, and REASON are the commit point's name: a
+// second commit point in one function gives a reason of its own.
 int commitPoint(EvDebug& log, const char* reason, const mm::db::SourcePlace& where = mm::db::SourcePlace::current());
 
 // Undoes what the request did since its last commit point (the request

@@ -13,6 +13,9 @@ namespace mm::request {
 namespace {
 
 constexpr long kScheduleTaskKind = 4;  // what setTask names: an admin task
+// The reason of the commit point that keeps a stored schedule (its name,
+// with this file and function, in RequestCommitPoints.h).
+constexpr const char* kScheduleStoredStays = "a stored schedule stays";
 
 }  // namespace
 
@@ -74,7 +77,7 @@ bool RequestSchedule::commitHeld() {
   }
   // A named commit point: the stored schedule stays whatever the request
   // does later, with what the request wrote before it.
-  if (mm::db::commitPoint(error_) != 0) return false;
+  if (mm::db::commitPoint(error_, kScheduleStoredStays) != 0) return false;
   release(State::Committed);
   return true;
 }

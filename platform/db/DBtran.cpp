@@ -154,11 +154,13 @@ int DBtran::open(bool lazy, const char* tag) {
   if (ts.frames.empty()) {
     // The process's own writers queue for the write turn first, in arrival
     // order; BEGIN IMMEDIATE then waits (busy time-out) only for other processes.
+    detail::atTurnBegin(fault::TurnStep::Asking);
     code = ts.takeWriterTurn(error);
     if (code == kOk) {
       code = exec(conn->db(), "BEGIN IMMEDIATE", error);
       if (code != kOk) ts.handOnWriterTurn();
     }
+    detail::atTurnBegin(fault::TurnStep::Answered, code);
   } else {
     // Named by its depth: open frames form a stack and a frame's end ends
     // those above it, so no two open frames share a name, and the few texts

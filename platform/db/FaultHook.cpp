@@ -16,6 +16,7 @@ mm::db::HookSlot<mm::db::fault::CommitHook> g_commitHook;
 mm::db::HookSlot<mm::db::fault::CommitPointHook> g_commitPointHook;
 mm::db::HookSlot<mm::db::fault::StatementHook> g_statementHook;
 mm::db::HookSlot<mm::db::fault::WorkersAwaitedHook> g_workersHook;
+mm::db::HookSlot<mm::db::fault::TurnBeginHook> g_turnBeginHook;
 mm::db::HookSlot<mm::db::fault::AtOnceRecordHook> g_atOnceHook;
 mm::db::HookSlot<mm::db::fault::RecordMadeHook> g_recordMadeHook;
 mm::db::HookSlot<mm::db::fault::RecordStepHook> g_recordStepHook;
@@ -55,6 +56,8 @@ void setStatementHook(StatementHook hook, void* context) { g_statementHook.set(h
 
 void setWorkersAwaitedHook(WorkersAwaitedHook hook, void* context) { g_workersHook.set(hook, context); }
 
+void setTurnBeginHook(TurnBeginHook hook, void* context) { g_turnBeginHook.set(hook, context); }
+
 void setAtOnceRecordHook(AtOnceRecordHook hook, void* context) { g_atOnceHook.set(hook, context); }
 
 void setRecordMadeHook(RecordMadeHook hook, void* context) { g_recordMadeHook.set(hook, context); }
@@ -82,6 +85,8 @@ void afterCommitPoint(const fault::CommitPoint& point) { g_commitPointHook.call(
 void beforeStatement() { g_statementHook.call(); }
 
 void afterWorkersAwaited() { g_workersHook.call(); }
+
+void atTurnBegin(fault::TurnStep step, int code) { g_turnBeginHook.call(step, code); }
 
 void afterRecordAtOnce(const char* what, long long rowId) { g_atOnceHook.call(what, rowId); }
 

@@ -52,9 +52,13 @@ struct CommitPoint {
   };
   Kind kind = Kind::End;
   // Named: the source file and the function (as the compiler names it)
-  // that named it.
+  // that named it, and the reason it gave (the rule that keeps the work).
+  // The three together are the commit point's name: a second commit point
+  // inside the function of a listed one is another commit point, told by
+  // its reason.
   const char* file = "";
   const char* function = "";
+  const char* reason = "";
 };
 
 // Called with CONTEXT and what was committed after each commit of a request
@@ -77,6 +81,20 @@ void setStatementHook(StatementHook hook, void* context);
 // at a commit point of the request.  Null (the default) removes the hook.
 using WorkersAwaitedHook = void (*)(void* context);
 void setWorkersAwaitedHook(WorkersAwaitedHook hook, void* context);
+
+// The two steps of the begin of a write turn on the main file (a request
+// transaction's turn, RequestTran.h, or a DBtran of its own: a BEGIN
+// IMMEDIATE, never a savepoint inside one already open).
+enum class TurnStep {
+  Asking,    // the thread is about to ask for the turn: it holds no lock of the main file
+  Answered,  // the begin answered (CODE: 0, or why the turn did not begin)
+};
+// Called with CONTEXT, the step and, once answered, its code, on the thread
+// whose turn begins: a test takes the main file's write lock at the N-th
+// turn's begin and lets it go once that begin answered.  Null (the
+// default) removes the hook.
+using TurnBeginHook = void (*)(void* context, TurnStep step, int code);
+void setTurnBeginHook(TurnBeginHook hook, void* context);
 
 // Called with CONTEXT, the record's kind ("audit record", "alert", "event")
 // and its row id after a record of the platform file was written at once
@@ -124,6 +142,8 @@ void afterCommitPoint(const fault::CommitPoint& point);
 void beforeStatement();
 // Runs the workers-awaited hook, when one is set.
 void afterWorkersAwaited();
+// Runs the turn-begin hook, when one is set.
+void atTurnBegin(fault::TurnStep step, int code = 0);
 // Runs the at-once record hook, when one is set.
 void afterRecordAtOnce(const char* what, long long rowId);
 // Runs the record-made hook, when one is set.

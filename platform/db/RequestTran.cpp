@@ -184,7 +184,9 @@ int openRequestTranIfDue(ThreadState& ts, Connection& conn, std::string& error) 
       !undoing && !ts.grants.empty() && ts.grantWithdrawn.empty() && ts.grantsHeldAt != ts.requestTranEnds;
   // The process's own writers queue for the write turn first, in arrival
   // order; BEGIN IMMEDIATE then waits (busy time-out) only for other processes.
+  atTurnBegin(fault::TurnStep::Asking);
   if (int code = ts.takeWriterTurn(error); code != kOk) {
+    atTurnBegin(fault::TurnStep::Answered, code);
     if (grantsDue) stopForFailedTurn(ts, code, error);
     return code;
   }
@@ -192,6 +194,7 @@ int openRequestTranIfDue(ThreadState& ts, Connection& conn, std::string& error) 
   ts.layerStatement = true;
   const int code = runStatement(conn.db(), "BEGIN IMMEDIATE", {}, {}, 0, false, r);
   ts.layerStatement = false;
+  atTurnBegin(fault::TurnStep::Answered, code);
   if (code != kOk) {
     ts.handOnWriterTurn();
     error = r.error;
@@ -467,7 +470,7 @@ size_t transactionsAboveRequest() {
   return ts->frames.size() - (detail::requestFrame(*ts) == 0 ? 1 : 0);
 }
 
-int commitPoint(std::string& error, const SourcePlace& where) {
+int commitPoint(std::string& error, const char* reason, const SourcePlace& where) {
   detail::ThreadState& ts = detail::threadState();
   if (detail::requestFrame(ts) != 0) return kOk;
   if (ts.frames.size() > 1) {
@@ -475,7 +478,8 @@ int commitPoint(std::string& error, const SourcePlace& where) {
     return kErrMisuse;
   }
   return detail::endRequestTran(ts, true, error,
-                                {fault::CommitPoint::Kind::Named, where.file_name(), where.function_name()});
+                                {fault::CommitPoint::Kind::Named, where.file_name(), where.function_name(),
+                                 reason != nullptr ? reason : ""});
 }
 
 int undoToCommitPoint(std::string& error) {

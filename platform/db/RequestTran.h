@@ -167,12 +167,13 @@ size_t transactionsAboveRequest();
 
 // A named commit point: commits the calling thread's request transaction
 // when it is open, so what the request did so far stays whatever happens
-// later.  WHERE (the caller's function) names it to the commit point hook
-// (FaultHook.h), which holds it to the list of gui_server/README.md.  0
+// later.  WHERE (the caller's function) and REASON (the rule that keeps the
+// work) name it to the commit point hook (FaultHook.h), which holds it to
+// the list of gui_server/README.md.  0
 // (also with nothing open); kErrMisuse with ERROR when a level of the
 // request's own is open above it (nothing is committed); else the commit's
 // error code with ERROR, the transaction rolled back.
-int commitPoint(std::string& error, const SourcePlace& where = SourcePlace::current());
+int commitPoint(std::string& error, const char* reason = "", const SourcePlace& where = SourcePlace::current());
 
 // Rolls back the calling thread's request transaction with every level
 // open above it (their DBtran objects ended), so nothing the request did

@@ -3,9 +3,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "gui_server/frame/RequestCommitPoints.h"
+#include "oracles/CommitPointNames.h"
+#include "oracles/TwoWriterRun.h"
 #include "platform/effects/Effects.h"
 #include "platform/effects/Family.h"
 #include "support/FaultSweep.h"
@@ -45,7 +49,7 @@ class RunHooks {
           static_cast<RunHooks*>(self)->out_.atOnce.emplace(tableOfRecord(what), rowId);
         },
         this);
-    const bool callFault = fault.kind != RunFault::Kind::None && fault.kind != RunFault::Kind::Fail;
+    const bool callFault = fault.failsCall() || fault.kind == RunFault::Kind::Throw;
     const RunFault::Kind kind = fault.kind;
     const size_t at = callFault ? static_cast<size_t>(fault.nth) : 0;
     const std::optional<FaultOn> databaseFault =
@@ -70,7 +74,8 @@ class RunHooks {
                                                  kFailureOutput};
         case RunFault::Kind::Unanswered: throw mm::effects::AnsweredByTestWatch{};
         case RunFault::Kind::None:
-        case RunFault::Kind::Fail: break;
+        case RunFault::Kind::Fail:
+        case RunFault::Kind::LockAtTurn: break;
       }
     });
   }
@@ -95,13 +100,12 @@ class RunHooks {
     if (point.kind == Kind::OutsideCall) {
       seen.name = "call (refused before it was made)";
       callPending_ = true;
-    } else if (const mm::request::ListedCommitPoint* listed =
-                   mm::request::listedCommitPoint(point.file, point.function)) {
-      seen.name = "point " + std::string(listed->function);
-      seen.listed = listed;
     } else {
-      seen.name = "unlisted " + std::string(point.function);
-      out_.unlistedCommits.push_back(std::string(point.function) + " in " + point.file);
+      seen.name = commitPointName(point);
+      seen.listed = listedPoint(point);
+      if (seen.listed == nullptr)
+        out_.unlistedCommits.push_back(std::string(point.function) + " in " + point.file + " (\"" + point.reason +
+                                       "\")");
     }
     snapshot(std::move(seen));
   }
@@ -124,6 +128,56 @@ class RunHooks {
   FaultedRun& out_;
   std::vector<int64_t>& bounds_;
   bool callPending_ = false;  // the last commit point waits for the name of its outside call
+};
+
+// The write lock held at the NTH begin of a write turn of the main file
+// DB, on any thread of the run, past the busy time-out: taken as that turn
+// asks for it, let go once its begin answered.
+class TurnLock {
+ public:
+  TurnLock(const std::string& db, int nth, int turns, FaultedRun& out)
+      : db_(db), nth_(nth), last_(nth + std::max(turns, 1) - 1), out_(out) {
+    mm::db::fault::setTurnBeginHook(
+        [](void* self, mm::db::fault::TurnStep step, int) { static_cast<TurnLock*>(self)->turn(step); }, this);
+  }
+  ~TurnLock() {
+    mm::db::fault::setTurnBeginHook(nullptr, nullptr);
+    lock_.letGo();
+  }
+  TurnLock(const TurnLock&) = delete;
+  TurnLock& operator=(const TurnLock&) = delete;
+  bool taken() const { return taken_; }
+
+ private:
+  // How long the test's connection waits for a lock another thread of the
+  // run holds as the turn asks (a worker in its own turn).
+  static constexpr int kTakeWaitMs = 2000;
+
+  void turn(mm::db::fault::TurnStep step) {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    if (step == mm::db::fault::TurnStep::Answered) {
+      if (lock_.held() && std::this_thread::get_id() == holder_ && begun_ >= last_) lock_.letGo();
+      return;
+    }
+    if (++begun_ != nth_) return;
+    std::string error;
+    if (lock_.take(db_, kTakeWaitMs, error)) {
+      taken_ = true;
+      holder_ = std::this_thread::get_id();
+    } else {
+      out_.turnLockErrors.push_back(error);
+    }
+  }
+
+  const std::string db_;
+  const int nth_;
+  const int last_;  // the last turn whose begin meets the lock
+  FaultedRun& out_;
+  std::mutex mutex_;
+  int begun_ = 0;
+  bool taken_ = false;
+  std::thread::id holder_;
+  HeldWriteLock lock_;
 };
 
 // Sets each call's row among CHANGES.  BOUNDS holds, per call, the highest
@@ -156,6 +210,11 @@ std::string RunFault::describe() const {
     case Kind::FailCall: return "failing " + call + " as one that could not be made";
     case Kind::AnswerFailure: return "answering " + call + " with a failure code";
     case Kind::Unanswered: return "leaving " + call + " unanswered (not reachable)";
+    case Kind::LockAtTurn: {
+      std::string text = "holding the write lock past the busy time-out at the begin of turn " + std::to_string(nth);
+      for (int k = 1; k < turns; ++k) text += ", and of turn " + std::to_string(nth + k);
+      return text;
+    }
   }
   return "throwing from " + call;
 }
@@ -165,13 +224,18 @@ FaultedRun runWithFault(const CorpusRequest& request, const RunFault& fault) {
   const std::string db = restoredDatabase(request);
   out.db = db;
   std::vector<int64_t> bounds;
+  const bool lockAtTurn = fault.kind == RunFault::Kind::LockAtTurn;
+  if (lockAtTurn && !setBusyTimeout(db, kTurnLockBusyTimeoutMs, out.error)) return out;
   {
     const mm::oracle::ChangeWatch watch(db);
     {
       const RunHooks hooks(watch, out, fault, bounds);
+      std::optional<TurnLock> turnLock;
+      if (lockAtTurn) turnLock.emplace(db, fault.nth, fault.turns, out);
       if (fault.kind == RunFault::Kind::Fail) mm::db::fault::failNth(fault.on, fault.nth);
       out.run = runRequest(request, request.user, db);
       if (fault.kind == RunFault::Kind::Fail) out.reached = !mm::db::fault::faultPending(fault.on);
+      if (lockAtTurn) out.reached = turnLock->taken();
       mm::db::fault::clearFaults();
     }
     out.wrote = watch.anyWrite();

@@ -6,10 +6,14 @@
 // The fault is one of the test hook's (platform/db/FaultHook.h: the N-th
 // statement on the main file, commit, or platform-file write from the start
 // of the run fails, or the N-th statement that writes rows of the main file
-// is aborted as a constraint or trigger would abort it) or one of the N-th
+// is aborted as a constraint or trigger would abort it), one of the N-th
 // outside call's (platform/effects): a throw from its answer, the call failed
 // as one that could not be made, answered with a failure code, or answered by
-// nothing ("not reachable").  A commit point is a commit of the request
+// nothing ("not reachable"), or the N-th begin of a write turn of the main
+// file (FaultHook.h's turn-begin hook, on any thread of the run) meeting the
+// write lock that a connection of the test's own takes there and holds past
+// the run's busy time-out (kTurnLockBusyTimeoutMs), letting it go once that
+// begin answered.  A commit point is a commit of the request
 // transaction (platform/db/RequestTran.h) before an outside call or at a
 // named commit point, and the end of the request's wait for its workers
 // (which commit on connections of their own); the commit of the request's
@@ -44,18 +48,28 @@ struct RunFault {
     FailCall,       // the N-th outside call fails as one that could not be made
     AnswerFailure,  // the N-th outside call is answered with a failure code
     Unanswered,     // nothing answers the N-th outside call
+    LockAtTurn,     // the write lock held past the busy time-out at the N-th turn's begin
   };
   Kind kind = Kind::None;
   mm::db::fault::FaultOn on = mm::db::fault::FaultOn::Statement;  // for Fail
   int nth = 0;                                                      // 1-based
+  // LockAtTurn: the turns in a row whose begin meets the lock (the N-th and
+  // those after it), the lock let go once the last of them answered.
+  int turns = 1;
   // "failing statement 3", "throwing from outside call 1", "failing outside
   // call 2", "answering outside call 2 with a failure code", "leaving outside
-  // call 2 unanswered", "no fault".
+  // call 2 unanswered", "holding the write lock past the busy time-out at
+  // the begin of turn 2" (", and of turn 3"), "no fault".
   std::string describe() const;
   // True for a fault of an outside call that its caller sees as the call's
   // failure (FailCall, AnswerFailure, Unanswered).
   bool failsCall() const { return kind == Kind::FailCall || kind == Kind::AnswerFailure || kind == Kind::Unanswered; }
 };
+
+// The busy time-out of a run whose write lock is held at a turn's begin
+// (LockAtTurn): a few tens of milliseconds, the lock's holder letting it go
+// once that begin answered.
+inline constexpr int kTurnLockBusyTimeoutMs = 40;
 
 // The output of a call answered with a failure code (failureCode,
 // OutsideCallRoles.h).
@@ -91,7 +105,7 @@ struct SeenCall {
 
 struct FaultedRun {
   CorpusRun run;
-  bool reached = true;  // false: the run ended before the fault could fire
+  bool reached = true;  // false: the run ended before the fault could fire (LockAtTurn: the lock was not taken)
   bool wrote = false;   // any row of either file was written, even one undone later
   std::vector<SeenCall> calls;  // in order
   std::vector<mm::oracle::RowChange> changes;  // at the end of the run
@@ -100,6 +114,7 @@ struct FaultedRun {
   std::set<RecordKey> atOnce;  // the records written at once (a refusal's alert, a failure's record)
   // Commits that were neither an outside call's nor a listed commit point.
   std::vector<std::string> unlistedCommits;
+  std::vector<std::string> turnLockErrors;  // LockAtTurn: why the test's connection could not take the lock
   std::string db;     // the main file the run wrote, as the run left it until the next run
   std::string error;  // the change record could not be read back
 };

@@ -1,6 +1,8 @@
 // The failures that keep part of a request's work (KeptAfterFailure.h).
 #include "oracles/KeptAfterFailure.h"
 
+#include "gui_server/frame/RequestRefusal.h"
+
 namespace mm::test {
 namespace {
 
@@ -141,6 +143,16 @@ const std::vector<OutlivedFailure>& outlived() {
 }
 
 }  // namespace
+
+bool saysStopped(const std::string& out) {
+  // The words every stop's reply begins with (the frame's text of a
+  // request stopped, before its reason).
+  static const std::string words = [] {
+    const std::string text = mm::request::locText(mm::request::kMsgRequestStopped, 0, std::string("\x01"));
+    return text.substr(0, text.find('\x01'));
+  }();
+  return out.find(words) != std::string::npos;
+}
 
 const OutlivedFailure* outlivedFailure(std::string_view handler) {
   for (const OutlivedFailure& row : outlived())

@@ -13,6 +13,7 @@
 // Thread-safety: constant data.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,5 +38,12 @@ struct OutlivedFailure {
 
 // The row of HANDLER, or null.
 const OutlivedFailure* outlivedFailure(std::string_view handler);
+
+// True when OUT (what mmhost printed of a reply) holds the frame's text of
+// a request stopped (gui_server/frame/RequestRefusal.h: a right withdrawn,
+// the database busy past the time-out), whose every wording says what
+// stays of what the request did: any request's reply after any commit
+// point says what stayed so.
+bool saysStopped(const std::string& out);
 
 }  // namespace mm::test

@@ -378,4 +378,95 @@ std::vector<PointWrite> valueMoves(const std::vector<RowRead>& rows, const std::
   return out;
 }
 
+std::optional<SqlValue> flippedValue(const SqlValue& value) {
+  if (const auto* number = std::get_if<int64_t>(&value)) {
+    if (*number == 0 || *number == 1) return SqlValue{int64_t{1} - *number};
+    constexpr int64_t kBelowTheSign = 0x7FFFFFFF;
+    return SqlValue{*number ^ kBelowTheSign};
+  }
+  if (const auto* real = std::get_if<double>(&value)) return SqlValue{*real + 1.5};
+  if (const auto* text = std::get_if<std::string>(&value)) return SqlValue{*text + "-moved"};
+  return std::nullopt;
+}
+
+namespace {
+
+// True for a column that names a row (its own key, another's id): moving
+// it moves the row to another owner, which the owner moves do.
+bool namesARow(const std::string& column) {
+  return column.size() >= 2 && strcasecmp(column.c_str() + column.size() - 2, "id") == 0;
+}
+
+}  // namespace
+
+std::vector<PointWrite> readColumnMoves(const std::vector<RowRead>& rows, const std::set<std::string>& usedAfter,
+                                        const std::vector<RowChange>& at, const std::vector<RowChange>& after,
+                                        size_t most) {
+  // True when the run had changed COLUMN of the row by the place.
+  const auto own = [&](const std::string& table, int64_t rowid, const std::string& column) {
+    return std::any_of(at.begin(), at.end(), [&](const RowChange& change) {
+      if (change.file != DbFileKind::Main || change.table != table || change.rowid != rowid) return false;
+      const SqlValue* was = change.valueBefore(column);
+      const SqlValue* is = change.value(column);
+      return is != nullptr && (was == nullptr || !(*was == *is));
+    });
+  };
+  // Each row once (a row read several times, by other columns, merged), its
+  // rank: used after the place (or written before it), changed after it,
+  // only read.
+  enum Rank { kUsed, kChangedAfter, kReadOnly };
+  struct Chosen {
+    std::string table;
+    int64_t rowid;
+    Rank rank;
+    std::vector<MovedColumn> columns;
+  };
+  std::vector<Chosen> chosen;
+  for (const RowRead& row : rows) {
+    if (row.rowid == 0 || isRightsTable(row.table)) continue;
+    auto it = std::find_if(chosen.begin(), chosen.end(),
+                           [&](const Chosen& c) { return c.table == row.table && c.rowid == row.rowid; });
+    if (it == chosen.end()) it = chosen.insert(chosen.end(), {row.table, row.rowid, kReadOnly, {}});
+    for (const auto& [column, value] : row.values) {
+      if (namesARow(column) || isClock(row.table, column)) continue;
+      if (std::any_of(it->columns.begin(), it->columns.end(), [&](const MovedColumn& c) { return c.column == column; }))
+        continue;
+      const std::optional<SqlValue> moved = flippedValue(value);
+      if (!moved) continue;
+      const std::string word = mm::db::asText(value);
+      const bool isOwn = own(row.table, row.rowid, column);
+      if ((word.size() >= kShortestActedText && usedAfter.count(word)) || isOwn) it->rank = kUsed;
+      it->columns.push_back({row.table, row.rowid, column, value, *moved, isOwn});
+    }
+    const bool changedAfter = std::any_of(after.begin(), after.end(), [&](const RowChange& change) {
+      return change.file == DbFileKind::Main && change.table == row.table && change.rowid == row.rowid;
+    });
+    if (changedAfter) it->rank = std::min(it->rank, kChangedAfter);
+  }
+  std::stable_sort(chosen.begin(), chosen.end(), [](const Chosen& a, const Chosen& b) { return a.rank < b.rank; });
+  std::vector<PointWrite> out;
+  for (Chosen& row : chosen) {
+    // A row only read is moved where no row of the others is: one.
+    if (out.size() == most || (row.rank == kReadOnly && !out.empty())) break;
+    if (row.columns.empty()) continue;
+    PointWrite move;
+    move.kind = PointWrite::Kind::Values;
+    move.readColumns = true;
+    move.what = "every column it read of the row " + row.table + "#" + std::to_string(row.rowid) + " moved on";
+    OtherWrite write;
+    std::string sets;
+    for (size_t i = 0; i < row.columns.size(); ++i) {
+      const std::string bind = ":v" + std::to_string(i);
+      sets += (sets.empty() ? "" : ", ") + quotedName(row.columns[i].column) + " = " + bind;
+      write.binds.emplace_back(bind, row.columns[i].value);
+    }
+    write.sql = "UPDATE " + quotedName(row.table) + " SET " + sets + " WHERE rowid = :rowid";
+    write.binds.emplace_back(":rowid", SqlValue{row.rowid});
+    move.writes.push_back(std::move(write));
+    move.moved = std::move(row.columns);
+    out.push_back(std::move(move));
+  }
+  return out;
+}
+
 }  // namespace mm::test

@@ -67,6 +67,7 @@ struct PointWrite {
   std::string what;
   std::vector<OtherWrite> writes;
   std::vector<MovedColumn> moved;  // Values: the columns moved
+  bool readColumns = false;        // Values: every column the request read of a row (readColumnMoves)
 };
 
 // The library the rows a request read are moved to: one the oracle's users
@@ -133,5 +134,26 @@ bool holdsText(const std::vector<std::string>& texts, const std::string& value);
 std::vector<PointWrite> valueMoves(const std::vector<RowRead>& rows, const std::vector<mm::oracle::RowChange>& at,
                                    bool actsAfter, const std::vector<mm::oracle::RowChange>& after,
                                    const std::vector<mm::oracle::RowChange>& served, size_t most);
+
+// The value the read-column moves give a column that holds VALUE: a text
+// with a suffix, 0 and 1 each other, any other integer with every bit below
+// its sign flipped (so a bit the request tests moves too), a real moved on;
+// none for a null.
+std::optional<mm::db::SqlValue> flippedValue(const mm::db::SqlValue& value);
+
+// The second writer's moves of the columns a request read before a place,
+// a row at a time, up to MOST rows: of each row of ROWS (read before the
+// place, found) every column it read moved (flippedValue), but a column that
+// names a row (its key, another row's id: a name ending in "Id"), where it
+// lies (LibraryId, the library move's) and the clock's; rights rows aside
+// (the revocation's).  The rows whose values the run uses after the place
+// (USEDAFTER: the words its records, calls and stored texts after it hold)
+// or wrote before it come first, then those it changes after it (AFTER);
+// only where there is none of those, one row it only read.  A column the run
+// had changed by the place (AT: its change record there) is its own
+// (MovedColumn::own).
+std::vector<PointWrite> readColumnMoves(const std::vector<RowRead>& rows, const std::set<std::string>& usedAfter,
+                                        const std::vector<mm::oracle::RowChange>& at,
+                                        const std::vector<mm::oracle::RowChange>& after, size_t most);
 
 }  // namespace mm::test

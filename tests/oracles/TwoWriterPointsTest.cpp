@@ -64,6 +64,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <regex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -74,9 +75,13 @@
 #include "fuzz/oracles/RightsOracle.h"
 #include "gui_server/frame/RequestCommitPoints.h"
 #include "gui_server/frame/RequestRefusal.h"
+#include "oracles/CommitPointNames.h"
+#include "oracles/EndStates.h"
 #include "oracles/KeptAfterFailure.h"
+#include "oracles/KnownFaults.h"
 #include "oracles/OracleSuite.h"
 #include "oracles/OutsideCallRoles.h"
+#include "oracles/RecordedValues.h"
 #include "oracles/RequestCorpus.h"
 #include "oracles/RunTexts.h"
 #include "oracles/TwoWriterMoves.h"
@@ -97,6 +102,12 @@ constexpr int kPointParts = 8;
 // Of the rows a request read or changes after a place, how many a second
 // writer moves on there (one run each).
 constexpr size_t kRowsMovedPerPoint = 3;
+// Of the rows a request read before a place, how many a second writer
+// moves there every column it read of (one run each, and one run alone).
+constexpr size_t kReadRowsMovedPerPoint = 3;
+// The judgements of KnownFaults.h's rows this test makes.
+constexpr std::string_view kEndState = kEndStateJudgement;
+constexpr std::string_view kValueReadBefore = kValueReadBeforeJudgement;
 
 // Of CHANGES (a run's changes after a place), what a right must cover at
 // the time: the rows of the main file and the outside calls that act
@@ -140,17 +151,7 @@ void installHooks() {
   installReadHook();
 }
 
-// The words every stop's reply begins with (the frame's text of a request
-// stopped, before its reason).
-const std::string& stopWords() {
-  static const std::string words = [] {
-    const std::string text = mm::request::locText(mm::request::kMsgRequestStopped, 0, std::string("\x01"));
-    return text.substr(0, text.find('\x01'));
-  }();
-  return words;
-}
-
-bool stopped(const CorpusRun& run) { return run.out.find(stopWords()) != std::string::npos; }
+bool stopped(const CorpusRun& run) { return saysStopped(run.out); }
 
 // The problems of the undoing calls of RUN (answered as a failure when
 // FAILED): each takes back a call the run made before it on the same
@@ -296,6 +297,69 @@ std::string endProblems(const PlaceRequest& request, const PointsRun& served, co
   return problems;
 }
 
+// The rows of the main file WRITES (a second writer's) change: a row by its
+// bound row id, or, for a write that names none, its whole table.
+WriterRows writerRows(const std::vector<OtherWrite>& writes) {
+  static const std::regex table(R"re(^(?:UPDATE(?: OR [A-Z]+)?|DELETE FROM|INSERT(?: OR [A-Z]+)? INTO)\s+"?([A-Za-z_0-9]+)"?)re",
+                                std::regex::icase);
+  WriterRows out;
+  for (const OtherWrite& write : writes) {
+    std::smatch found;
+    if (!std::regex_search(write.sql, found, table)) continue;
+    const auto rowid = std::find_if(write.binds.begin(), write.binds.end(),
+                                    [](const auto& bind) { return bind.first == ":rowid"; });
+    if (rowid != write.binds.end()) out.rows.insert({found[1], mm::db::asInt(rowid->second)});
+    else out.tables.insert(found[1]);
+  }
+  return out;
+}
+
+// The problems of BESIDE's end state, unit by unit (EndStates.h): each unit
+// as before the request, put back with its record, as the run alone on the
+// state before (SERVED) or on the state the writer left (ALONE, where there
+// is one) left it with that run's records, or named by the reply as
+// staying; the rows the writer changed (WRITES) aside.  DB is read as it
+// stands.  None for a row of kPlaceRows, which no run alone stands beside.
+std::string endStateLines(const PlaceRequest& request, const PointsRun& served, const PointsRun& beside,
+                          const std::vector<OtherWrite>& writes, const WatchedRun* alone, const std::string& db) {
+  if (served.points.empty() && served.watched.changes.empty()) return "";
+  EndStateRun judged;
+  judged.changes = &beside.watched.changes;
+  for (const LetIn& point : beside.points) judged.commitPoints.push_back(&point.changes);
+  judged.reply = beside.watched.run.out;
+  const mm::oracle::RequestContext context = oracleContext(request.request, beside.watched.run);
+  std::string error;
+  mm::oracle::ReadFiles files(db);
+  std::string problems;
+  for (const EndStateProblem& problem :
+       endStateProblems(DoneRuns{&served.watched.changes, alone != nullptr ? &alone->changes : nullptr}, judged, files,
+                        context, writerRows(writes), error))
+    if (knownFault(context.handler, kEndState, problem.text) == nullptr) problems += "  " + problem.text + "\n";
+  if (!error.empty()) problems += "  the end-state judgement could not read the database: " + error + "\n";
+  return problems;
+}
+
+// PROBLEMS (a judgement's lines: each problem begins with two spaces, its
+// lines after it with more) without those KnownFaults.h lists for the
+// request of HANDLER under JUDGEMENT.
+std::string withoutKnown(const std::string& problems, const std::string& handler, std::string_view judgement) {
+  std::vector<std::string> entries;
+  size_t at = 0;
+  while (at < problems.size()) {
+    size_t end = problems.find('\n', at);
+    end = end == std::string::npos ? problems.size() : end + 1;
+    const std::string line = problems.substr(at, end - at);
+    const bool starts = line.size() > 2 && line[0] == ' ' && line[1] == ' ' && line[2] != ' ';
+    if (starts || entries.empty()) entries.push_back(line);
+    else entries.back() += line;
+    at = end;
+  }
+  std::string out;
+  for (const std::string& entry : entries)
+    if (knownFault(handler, judgement, entry) == nullptr) out += entry;
+  return out;
+}
+
 // A run beside a second writer at a place, judged.
 struct Judged {
   bool reached = false;  // the run came to the place and the writer did its work there
@@ -348,7 +412,8 @@ Judged judgeRevoked(const PlaceRequest& request, int user, const AtPlace& at, co
   out.reached = beside.watched.waited;
   if (!out.reached) return out;  // the run took another way before the place
   out.problems = stoppedProblems(request, beside, "its user's rights were gone", true, true) +
-                 endProblems(request, served, beside, true);
+                 endProblems(request, served, beside, true) +
+                 endStateLines(request, served, beside, write.writes, nullptr, db);
   return out;
 }
 
@@ -386,7 +451,7 @@ Judged judgeLocked(const PlaceRequest& request, int user, const AtPlace& at, con
   // asked at the call, as with no writer (the other writers judge it).
   out.problems = stoppedProblems(request, beside, "another connection held the write lock past its busy time-out",
                                  grants, servedWrote || (grants && !actingCallsAfter(served, place).empty()), true) +
-                 endProblems(request, served, beside, false);
+                 endProblems(request, served, beside, false) + endStateLines(request, served, beside, {}, nullptr, db);
   return out;
 }
 
@@ -504,7 +569,10 @@ Judged judgeMoved(const PlaceRequest& request, int user, const AtPlace& at, cons
       withoutCallsDecidedBefore(beside, beside.writtenAt,
                                 afterPoint(beside.points[beside.writtenAt - 1], beside.watched.changes)),
       beside.points[beside.writtenAt - 1], write.moved);
-  if (judgeRights) {
+  // A row moved on in every column the request read (a client's name and
+  // host name among them) leaves the request's place as it was, but what
+  // names it: the rights are the other writers'.
+  if (judgeRights && !write.readColumns) {
     // What its failure handling takes back needs no right of the turn.
     std::vector<RowChange> acting = whatActs(after);
     const LetIn& there = beside.points[beside.writtenAt - 1];
@@ -518,7 +586,10 @@ Judged judgeMoved(const PlaceRequest& request, int user, const AtPlace& at, cons
   removeDatabaseCopy(turn);
   const bool byRights = write.kind != PointWrite::Kind::Values;
   problems += endProblems(request, served, beside, byRights);
-  if (write.kind != PointWrite::Kind::Values && write.kind != PointWrite::Kind::Owner) return out;
+  if (write.kind != PointWrite::Kind::Values && write.kind != PointWrite::Kind::Owner) {
+    problems += endStateLines(request, served, beside, write.writes, nullptr, db);
+    return out;
+  }
   // Run alone on the state the second writer leaves.
   const std::string aloneDb = preparedDatabase(request.request, request.fixture, error);
   std::string unwritten;
@@ -527,6 +598,9 @@ Judged judgeMoved(const PlaceRequest& request, int user, const AtPlace& at, cons
     return out;
   }
   const WatchedRun alone = runWatched(request.request, user, aloneDb, request.answers);
+  // Judged on the state the run alone left (the same file): the units are
+  // found from the runs' change records first.
+  problems += endStateLines(request, served, beside, write.writes, &alone, db);
   mm::oracle::ReadFiles aloneFiles(aloneDb);  // the state the run alone left, read to the end
   if (write.kind == PointWrite::Kind::Owner) {
     // The request run alone there is refused: after the place, beside the
@@ -535,6 +609,38 @@ Judged judgeMoved(const PlaceRequest& request, int user, const AtPlace& at, cons
       problems += stoppedProblems(request, beside, "the units its rights were found through lay elsewhere "
                                   "(run alone on that state it is refused)", true, true);
     return out;
+  }
+  // A value of its own that the writer replaced and that stands at the
+  // end: no call after the place goes to its row as if its own stood (the
+  // engine told to prune a store whose switch another writer turned off),
+  // unless the request stopped.
+  if (write.readColumns && !stopped(beside.watched.run)) {
+    for (size_t i = 0; i < write.moved.size(); ++i) {
+      const MovedColumn& moved = write.moved[i];
+      if (!moved.own || besideValues[i] != mm::db::asText(moved.value)) continue;
+      for (const CallMade& call : beside.calls) {
+        if (call.placesBefore < beside.writtenAt || undoingCall(call.name) != nullptr ||
+            !targetNames(call.target, write.moved, moved, aloneFiles, error))
+          continue;
+        problems += "  " + call.name + " on [" + call.target + "] made after the place, though the second writer had "
+                    "replaced " + moved.table + "#" + std::to_string(moved.rowid) + "." + moved.column + ", a value "
+                    "of the request's own, by " + mm::db::asText(moved.value) + ", which stands at its end: it went "
+                    "on as if its own value stood, and did not stop\n";
+        break;
+      }
+    }
+  }
+  // A record or call made after the place carries the value stored then,
+  // or the request stopped.
+  if (write.readColumns && !stopped(beside.watched.run)) {
+    const std::string handler = oracleContext(request.request, beside.watched.run).handler;
+    const LetIn& there = beside.points[beside.writtenAt - 1];
+    const std::string placeCall = there.name.starts_with("call ") ? there.name.substr(5) : std::string();
+    for (const std::string& stale :
+         staleRecordedValues(served.watched.changes, alone.changes, beside.watched.changes, there.changes, placeCall))
+      if (knownFault(handler, kValueReadBefore, stale) == nullptr)
+        problems += "  " + stale + " (a value read before the place, recorded or sent after it without reading it "
+                    "again)\n";
   }
   // A column the request keeps there must keep the writer's value beside it
   // too, a text the writer moved away is one it stores there too or not at
@@ -590,6 +696,8 @@ Judged judgeMoved(const PlaceRequest& request, int user, const AtPlace& at, cons
     }
   }
   if (!error.empty()) problems += "  the oracle could not read a database: " + error + "\n";
+  if (write.readColumns)
+    problems = withoutKnown(problems, oracleContext(request.request, beside.watched.run).handler, kValueReadBefore);
   return out;
 }
 
@@ -691,6 +799,12 @@ void meetAtEachPlace(const PlaceRequest& request, const PointsRun& served, const
     }
     for (PointWrite& move : valueMoves(point.rowsRead, point.changes, !actingCallsAfter(served, k).empty(), after,
                                        served.watched.changes, kRowsMovedPerPoint))
+      writes.push_back(std::move(move));
+    // Every column it read before the place, a row at a time, those it uses
+    // after the place in a stored row, a record or a call first.
+    std::set<std::string> usedAfter = recordedWords(after);
+    for (std::string& text : textsStored(after)) usedAfter.insert(std::move(text));
+    for (PointWrite& move : readColumnMoves(point.rowsRead, usedAfter, point.changes, after, kReadRowsMovedPerPoint))
       writes.push_back(std::move(move));
     // The place by its name: a worker's place may come before or after it.
     size_t occurrence = 0;
@@ -1005,11 +1119,11 @@ TEST(TwoWriterPlaces, EachPlaceOfAWritingRegistrationIsMetWithWorkAfterIt) {
         << place.first << " at " << place.second << " is passed with work after it by " << request
         << ", yet listed as a place no work follows (TwoWriterPlaces.cpp)";
   for (const mm::request::ListedCommitPoint& point : mm::request::kCommitPoints) {
-    const std::string name = "point " + std::string(point.function);
+    const std::string name = commitPointName(point);
     const bool mid =
         std::any_of(passed.begin(), passed.end(), [&](const auto& entry) { return entry.first.second == name; });
     EXPECT_TRUE(mid || isFinalPlace("", name))
-        << point.file << " " << point.function << ": no request the oracle meets passes it with work after it, and "
+        << point.file << " " << name << ": no request the oracle meets passes it with work after it, and "
         << "it is not listed as a place no work follows (TwoWriterPlaces.cpp)";
   }
 }

@@ -174,6 +174,50 @@ const OwnRequest kOwnRequests[] = {
                 "fallBackValueName) VALUES ('MMS2_CONFIG_CHECK_USER_MA_RIGHT', 1, 0, 1, 0, 1, 0, '')")},
       {}},
      {"LibraryHardware.resetDrive"}},
+    // A drive operation that keeps its record at a commit point of its own
+    // (its counters reset, the drive marked fixed), then a property of the
+    // drive: each commit point is a place a later operation follows.
+    {"drive control: the counters reset, then a description", 2, 0,
+     {"onMsgDriveControl", "4108=i:1", "4115=i:1", "4001=i:39", "8157=s:after-reset", "4001=i:15"}, "", {}, {}},
+    {"drive control: a drive marked fixed, then a description", 2, 0,
+     {"onMsgDriveControl", "4108=i:1", "4115=i:2", "4001=i:81", "8157=s:after-fixed", "4001=i:15"}, "", {}, {}},
+    // Media agent ma3 runs release 16 (11 and later, past 14: the oracle
+    // databases' rows): the branches the handlers take for such a media
+    // agent.  The configuration-only move of its partition 8031 to another of
+    // its folders (no media agent of a lower release may take it), its
+    // engine stopped first; the pruning of its store switched on, the
+    // engine told; its index cache moved to a new folder.
+    {"configuration-only move: the partition of ma3 (release 16) moved to another folder, its engine stopped", 36, 0,
+     {"onMsgGetDDBMovePrerequisiteChecks", kRequestFileMark},
+     "<MediaManager_CanDDBMoveRunReq storeId=\"803\" subStoreId=\"8031\" sourceMAClientId=\"3\" "
+     "targetMAClientId=\"3\" sourcePath=\"/srv/ddb/ma3-moving\" targetPath=\"/srv/ddb/ma3-moved\" flags=\"1\"/>",
+     {{},
+      {sqlWrite("INSERT INTO PlatformAnswers (family, operation, target, code, output) VALUES "
+                "('DedupEngine', 'StopBySubStoreId', '803', 0, '')")}},
+     {}},
+    {"deduplication pruning switched on for the store of ma3 (release 16), its engine told", 24, 0,
+     {"onMsgSetDedupDatabasePropertiesReq", kRequestFileMark},
+     "<EVGui_SetDedupDatabasePropertiesReq><details domionId=\"2\" SIDBStoreId=\"803\" SIDBStoreName=\"Gold_Ma3_DDB\" "
+     "storeFlags=\"536870912\"/></EVGui_SetDedupDatabasePropertiesReq>",
+     {{},
+      {sqlWrite("INSERT INTO PlatformAnswers (family, operation, target, code, output) VALUES "
+                "('DedupEngine', 'InitializeByEngineId', '', 0, ''), ('DedupEngine', 'ConnectByEngineId', '', 0, ''), "
+                "('DedupEngine', 'ControlPruningAndDVStat', '', 0, '')")}},
+     {}},
+    {"media agent control: the index cache of ma3 (release 16) moved", 1, 0,
+     {"onMsgMediaAgentControl", "4106=i:2", "4107=i:3", "2055=is:3:ma3", "8034=s:/new3", "4001=i:15"}, "", {}, {}},
+    // A disk library's thresholds and a tape library's test-unit-ready
+    // interval set while the consoles are told of the change (the refresh
+    // notice after the online switch): each record of an old value is
+    // written after that notice.
+    {"library control: a disk library online with its thresholds, the consoles told", 16, 0,
+     {"onMsgLibraryControl", "4108=i:5", "8081=i:3", "2223=i:1", "9602=i:30", "9657=i:9", "4001=i:15"}, "",
+     {{sqlWrite("INSERT INTO Registry (Section, Name, Value) VALUES ('MediaManager', 'nAutoRefreshConsole', '1')")}, {}},
+     {}},
+    {"library control: a tape library online with its test-unit-ready interval, the consoles told", 14, 0,
+     {"onMsgLibraryControl", "4108=i:1", "8081=i:1", "2223=i:1", "8190=i:300", "4001=i:15"}, "",
+     {{sqlWrite("INSERT INTO Registry (Section, Name, Value) VALUES ('MediaManager', 'nAutoRefreshConsole', '1')")}, {}},
+     {}},
     // The index cache of ma1 moved to a new folder, its indices copied.
     {"media agent control: the index cache moved and its indices copied", 32, 0,
      {"onMsgMediaAgentControl", "4106=i:2", "4107=i:1", "2055=is:1:ma1", "8034=s:/new", "8360=i:30", "4001=i:15"},

@@ -30,6 +30,7 @@
 #include "platform/db/RequestGrants.h"
 #include "gui_server/frame/RequestCommitPoints.h"
 #include "oracles/RowsReadWatch.h"
+#include "oracles/CommitPointNames.h"
 #include "oracles/RunTexts.h"
 #include "platform/effects/Effects.h"
 
@@ -268,7 +269,8 @@ class AnsweringWatch {
   const bool watching_;
 };
 
-// Sets DB's host setting DbBusyTimeoutMs to MS.
+}  // namespace
+
 bool setBusyTimeout(const std::string& db, long long ms, std::string& error) {
   sqlite3* settings = openOwn(db + ".platform", SQLITE_OPEN_READWRITE, error);
   if (settings == nullptr) return false;
@@ -280,7 +282,26 @@ bool setBusyTimeout(const std::string& db, long long ms, std::string& error) {
   return set;
 }
 
-}  // namespace
+bool HeldWriteLock::take(const std::string& db, int waitMs, std::string& error) {
+  letGo();
+  sqlite3* c = openOwn(db, SQLITE_OPEN_READWRITE, error);
+  if (c == nullptr) return false;
+  sqlite3_busy_timeout(c, waitMs);
+  if (!exec(c, "BEGIN IMMEDIATE", error)) {
+    sqlite3_close(c);
+    return false;
+  }
+  held_ = c;
+  return true;
+}
+
+void HeldWriteLock::letGo() {
+  if (held_ == nullptr) return;
+  std::string ignored;
+  exec(held_, "ROLLBACK", ignored);
+  sqlite3_close(held_);
+  held_ = nullptr;
+}
 
 std::string quotedName(const std::string& name) {
   std::string out = "\"";
@@ -445,11 +466,9 @@ class PointNotes {
           // An outside call's commit is let in at the call; the end lets in
           // no one the request could still be judged by.
           if (point.kind != mm::db::fault::CommitPoint::Kind::Named) return;
-          const mm::request::ListedCommitPoint* listed = mm::request::listedCommitPoint(point.file, point.function);
           auto* notes = static_cast<PointNotes*>(self);
           const std::lock_guard<std::mutex> lock(notes->mutex_);
-          notes->letIn(listed != nullptr ? "point " + std::string(listed->function)
-                                         : "unlisted " + std::string(point.function));
+          notes->letIn(commitPointName(point));
         },
         this);
     mm::db::fault::setWorkersAwaitedHook(

@@ -43,6 +43,8 @@
 #include "oracles/RequestCorpus.h"
 #include "platform/db/SqlValue.h"
 
+struct sqlite3;
+
 namespace mm::test {
 
 // NAME quoted as an SQL identifier.
@@ -76,6 +78,30 @@ bool commitOtherWrites(const std::string& db, const std::vector<OtherWrite>& wri
 // opened from now on, noting the tables of the main file that a run's
 // statements read and the rows they gave.  Idempotent.
 void installReadHook();
+
+// Sets DB's host setting DbBusyTimeoutMs (how long a request waits for a
+// write lock another connection holds, read when the database is opened)
+// to MS.  False, with ERROR, when it cannot.
+bool setBusyTimeout(const std::string& db, long long ms, std::string& error);
+
+// The write lock of a main file held by a connection of the test's own
+// (BEGIN IMMEDIATE, no change record's hook) from take() until letGo() or
+// the object's end.
+class HeldWriteLock {
+ public:
+  HeldWriteLock() = default;
+  ~HeldWriteLock() { letGo(); }
+  HeldWriteLock(const HeldWriteLock&) = delete;
+  HeldWriteLock& operator=(const HeldWriteLock&) = delete;
+  // Takes DB's write lock, waiting up to WAITMS for another connection
+  // that holds it.  False, with ERROR, when it cannot.
+  bool take(const std::string& db, int waitMs, std::string& error);
+  void letGo();
+  bool held() const { return held_ != nullptr; }
+
+ private:
+  sqlite3* held_ = nullptr;
+};
 
 // Copies DB and its platform file as they stand to TO and TO + ".platform"
 // (replacing them).  False, with ERROR, when it cannot.

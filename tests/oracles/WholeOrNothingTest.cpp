@@ -68,8 +68,10 @@
 #include "fuzz/oracles/ChangeRecord.h"
 #include "fuzz/oracles/RightsOracle.h"
 #include "gui_server/frame/RequestCommitPoints.h"
+#include "oracles/EndStates.h"
 #include "oracles/FaultedRun.h"
 #include "oracles/KeptAfterFailure.h"
+#include "oracles/KnownFaults.h"
 #include "oracles/OracleSuite.h"
 #include "oracles/OutsideCallRoles.h"
 #include "oracles/RequestCorpus.h"
@@ -88,6 +90,9 @@ using Texts_t = std::map<std::string, std::string>;
 using Problems = std::vector<std::string>;
 
 constexpr int kParts = 24;
+// The judgements of KnownFaults.h's rows this test makes.
+constexpr std::string_view kEndState = kEndStateJudgement;
+constexpr std::string_view kTurnLock = kTurnLockJudgement;
 // A request that still reaches a new statement after this many is reported.
 constexpr int kMaxSteps = 20000;
 // Of the faults that showed one problem, the first few are named.
@@ -244,7 +249,8 @@ void judgeFailedRun(const RunFault& fault, const FaultedRun& run, const std::str
   if (kept == nullptr) {
     problems.push_back("answered as a failure, keeping changes of the main file at a commit point KeptAfterFailure.h "
                        "does not list: {\"" + handler + "\", \"" + point + "\"}; the reply:\n" + run.run.out);
-  } else if (fault.kind != RunFault::Kind::Throw && !saysOneOf(run.run.out, kept->replies)) {
+  } else if (fault.kind != RunFault::Kind::Throw && !saysOneOf(run.run.out, kept->replies) &&
+             !saysStopped(run.run.out)) {
     problems.push_back("answered as a failure after " + point +
                        " kept changes, but the reply says none of what KeptAfterFailure.h lists:\n" + run.run.out);
   }
@@ -349,6 +355,28 @@ void judgeAnsweredAsServed(const std::string& call, const FaultedRun& run, const
                        "the served run's:\n" + differences(expected, texts));
 }
 
+// The problems of RUN's end state, unit by unit (EndStates.h): each unit
+// untouched, put back with its record, done as the served run did it with
+// that run's records, or named as staying by the reply; a problem of
+// KnownFaults.h's list is left to it.
+void judgeEndStates(const RunFault& fault, const CorpusRequest& request, const FaultedRun& run, const Served& served,
+                    Problems& problems) {
+  EndStateRun judged;
+  judged.changes = &run.changes;
+  for (const SeenCommitPoint& point : run.commitPoints) judged.commitPoints.push_back(&point.changes);
+  judged.reply = run.run.out;
+  judged.secondTryCouldPutBack = fault.kind == RunFault::Kind::LockAtTurn && fault.turns > 1;
+  const mm::oracle::RequestContext context = oracleContext(request, run.run);
+  std::string error;
+  mm::oracle::ReadFiles files(run.db);
+  for (const EndStateProblem& problem :
+       endStateProblems(DoneRuns{&served.run.changes, nullptr}, judged, files, context, {}, error)) {
+    if (knownFault(context.handler, kEndState, problem.text) != nullptr) continue;
+    problems.push_back(problem.text);
+  }
+  if (!error.empty()) problems.push_back("the end-state judgement could not read the database: " + error);
+}
+
 // Every problem of RUN, broken by FAULT, of REQUEST (whose handler is HANDLER).
 Problems judge(const RunFault& fault, const FaultedRun& run, const CorpusRequest& request, const std::string& handler,
                const Served& served) {
@@ -357,6 +385,8 @@ Problems judge(const RunFault& fault, const FaultedRun& run, const CorpusRequest
     problems.push_back(run.error);
     return problems;
   }
+  for (const std::string& error : run.turnLockErrors)
+    problems.push_back("the test's connection could not take the write lock at the turn's begin: " + error);
   if (!mm::test::requestMarksFree()) problems.push_back("a mark the request holds is left set");
   for (const std::string& commit : run.unlistedCommits)
     problems.push_back("committed at a commit point gui_server/frame/RequestCommitPoints.h does not list: " + commit);
@@ -380,6 +410,7 @@ Problems judge(const RunFault& fault, const FaultedRun& run, const CorpusRequest
     judgeSucceededRun(fault, run, handler, served, problems);
   }
   judgeAudits(request, run, run.db, problems);
+  judgeEndStates(fault, request, run, served, problems);
   return problems;
 }
 
@@ -409,6 +440,26 @@ TEST_P(WholeOrNothing, EachRunLeavesWhatItsCommitPointsKeptAndSaysSo) {
         if (!run.reached) break;
         findings.note(fault.describe(), judge(fault, run, request, handler, served));
       }
+    }
+    // The write lock held past the busy time-out at each turn's begin,
+    // until a run begins no more turns; where a run that met it failed
+    // after a commit point (its put-backs follow), held at the next turn's
+    // begin too: a put-back whose first turn cannot begin is tried again.
+    const auto lockRun = [&](const RunFault& fault) {
+      const FaultedRun run = runWithFault(request, fault);
+      if (!run.reached && run.turnLockErrors.empty()) return run;
+      Problems problems = judge(fault, run, request, handler, served);
+      std::erase_if(problems, [&](const std::string& problem) {
+        return knownFault(oracleContext(request, run.run).handler, kTurnLock, problem) != nullptr;
+      });
+      findings.note(fault.describe(), problems);
+      return run;
+    };
+    for (int k = 1;; ++k) {
+      const FaultedRun run = lockRun(RunFault{RunFault::Kind::LockAtTurn, FaultOn::Statement, k});
+      if (!run.reached) break;
+      if (answeredAsFailure(run.run) && !run.commitPoints.empty())
+        lockRun(RunFault{RunFault::Kind::LockAtTurn, FaultOn::Statement, k, 2});
     }
     for (int k = 1; static_cast<size_t>(k) <= served.run.calls.size(); ++k) {
       for (RunFault::Kind kind : {RunFault::Kind::Throw, RunFault::Kind::FailCall, RunFault::Kind::AnswerFailure,
@@ -486,8 +537,8 @@ TEST_F(WholeOrNothingCommitPoints, EachListedCommitPointIsPassedByTheRunOfAReque
     }
   }
   for (const mm::request::ListedCommitPoint& point : mm::request::kCommitPoints)
-    EXPECT_TRUE(passed.count(&point)) << point.function << " (" << point.file
-                                      << "): no corpus request's run passes it; add a seed whose served run does";
+    EXPECT_TRUE(passed.count(&point)) << point.function << " (" << point.file << ", \"" << point.reason
+                                      << "\"): no corpus request's run passes it; add a seed whose served run does";
 }
 
 // The product's table of calls (platform/effects/CallRoles.h) decides, in
@@ -529,17 +580,20 @@ TEST(WholeOrNothingCallRoles, TheProductsTableOfCallsIsTheOraclesOwnListBothWays
   for (const KnownCallRole& own : knownCallRoles()) {
     const std::string name = std::string(mm::effects::familyName(own.family)) + " " + std::string(own.operation) +
                              " [" + std::string(own.purpose) + "]";
-    if (own.role == CallRole::Informs)
+    if (own.role == CallRole::Informs) {
       EXPECT_EQ(mm::effects::roleOf(own.family, own.operation, own.purpose), ProductRole::Informs)
           << name << " only informs (" << own.tells << "), but platform/effects/CallRoles.h does not say so";
-    if (own.role == CallRole::Undoes)
+    }
+    if (own.role == CallRole::Undoes) {
       EXPECT_EQ(mm::effects::roleOf(own.family, own.operation, own.purpose), ProductRole::Undoes)
           << name << " undoes what its request did (" << own.tells
           << "), but platform/effects/CallRoles.h does not say so: a stopped request would not make it";
-    if (own.failureLogged)
+    }
+    if (own.failureLogged) {
       EXPECT_TRUE(mm::effects::failureOnlyLogged(own.family, own.operation, own.purpose))
           << name << ": its failure is only logged (" << own.tells
           << "), but platform/effects/CallRoles.h does not say so: it would fail its request";
+    }
   }
 }
 

@@ -270,9 +270,9 @@ class CommitPoints {
   void taken(const mm::db::fault::CommitPoint& point) {
     using Kind = mm::db::fault::CommitPoint::Kind;
     if (point.kind == Kind::End) return;
-    if (point.kind == Kind::Named && mm::request::listedCommitPoint(point.file, point.function) == nullptr)
-      ADD_FAILURE() << "a commit point that gui_server/README.md does not list: " << point.function << " in "
-                    << point.file;
+    if (point.kind == Kind::Named && mm::request::listedCommitPoint(point.file, point.function, point.reason) == nullptr)
+      ADD_FAILURE() << "a commit point that gui_server/frame/RequestCommitPoints.h does not list: " << point.function
+                    << " in " << point.file << " (\"" << point.reason << "\")";
     steps_.push_back(snapshot_());
   }
   std::function<Snapshot()> snapshot_;

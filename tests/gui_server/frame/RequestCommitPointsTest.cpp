@@ -56,26 +56,42 @@ TEST(RequestCommitPoints, TheListIsTheReadmeTable) {
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(MM_SOURCE_DIR) / "gui_server" / file)) << file;
 }
 
-TEST(RequestCommitPoints, APlaceIsKnownByItsFileAndFunction) {
+// A place is known by its name: its file, its function and its reason, so a
+// second commit point inside a listed function is not the listed one.
+TEST(RequestCommitPoints, APlaceIsKnownByItsFileFunctionAndReason) {
   const char* file = "/src/gui_server/media/EvMediaMgr_MediaControl.cpp";
+  const char* reason = "the job service runs only a stored task";
   struct Case {
     const char* file;
     const char* function;
+    const char* reason;
     bool listed;
   };
   const Case cases[] = {
-      {file, "Step {anonymous}::Request::runStoredTask(long long int)", true},
-      {file, "{anonymous}::Request::runStoredTask(long long int)::<lambda()>", true},  // a lambda inside it
-      {"../../gui_server/media/EvMediaMgr_MediaControl.cpp", "Step Request::runStoredTask(long long)", true},
-      {file, "Step {anonymous}::Request::runStoredTaskAgain(long long int)", false},
-      {file, "Step {anonymous}::OtherRequest::runStoredTask(long long int)", false},
-      {"/src/gui_server/media/EvMediaMgr_MediaControl_other.cpp", "Step Request::runStoredTask(long long int)", false},
-      {"/src/other/media/EvMediaMgr_MediaControl.cpp", "Step Request::runStoredTask(long long int)", false},
-      {"/src/gui_server/frame/RequestPutBacks.cpp", "int mm::request::{anonymous}::PutBackLedger::keep()", true},
-      {"/src/gui_server/dedup/EvMediaMgr_DedupConfig_complete.cpp", "void {anonymous}::undoStoreAdd(AddWork&)", false},
+      {file, "Step {anonymous}::Request::runStoredTask(long long int)", reason, true},
+      {file, "{anonymous}::Request::runStoredTask(long long int)::<lambda()>", reason, true},  // a lambda inside it
+      {"../../gui_server/media/EvMediaMgr_MediaControl.cpp", "Step Request::runStoredTask(long long)", reason, true},
+      {file, "Step {anonymous}::Request::runStoredTask(long long int)", "a task stored before its job stays", false},
+      {file, "Step {anonymous}::Request::runStoredTask(long long int)", "", false},
+      {file, "Step {anonymous}::Request::runStoredTaskAgain(long long int)", reason, false},
+      {file, "Step {anonymous}::OtherRequest::runStoredTask(long long int)", reason, false},
+      {"/src/gui_server/media/EvMediaMgr_MediaControl_other.cpp", "Step Request::runStoredTask(long long int)", reason,
+       false},
+      {"/src/other/media/EvMediaMgr_MediaControl.cpp", "Step Request::runStoredTask(long long int)", reason, false},
+      {"/src/gui_server/frame/RequestPutBacks.cpp", "int mm::request::{anonymous}::PutBackLedger::keep()",
+       "a put-back made stays with its record", true},
+      // A put-back an area once committed itself: the frame's ledger keeps it now.
+      {"/src/gui_server/dedup/EvMediaMgr_DedupConfig_complete.cpp", "void {anonymous}::undoStoreAdd(AddWork&)",
+       "a failed store add removes the store its labels committed", false},
+      // One function, several reasons: each is a listed place of its own.
+      {"/src/gui_server/drives/EvMediaMgr_DriveControl.cpp", "Step {anonymous}::Request::keepDone(const char*)",
+       "a cleaning done keeps its record and event", true},
+      {"/src/gui_server/drives/EvMediaMgr_DriveControl.cpp", "Step {anonymous}::Request::keepDone(const char*)",
+       "a drive renamed stays", false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(mm::request::listedCommitPoint(c.file, c.function) != nullptr, c.listed) << c.file << " " << c.function;
+    EXPECT_EQ(mm::request::listedCommitPoint(c.file, c.function, c.reason) != nullptr, c.listed)
+        << c.file << " " << c.function << " \"" << c.reason << "\"";
 }
 
 }  // namespace

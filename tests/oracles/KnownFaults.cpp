@@ -1,0 +1,145 @@
+// The faults the oracles' newest judgements find today (KnownFaults.h).
+#include "oracles/KnownFaults.h"
+
+#include <regex>
+#include <string>
+
+namespace mm::test {
+namespace {
+
+constexpr std::string_view kEndState = kEndStateJudgement;
+constexpr std::string_view kTurnLock = kTurnLockJudgement;
+constexpr std::string_view kValueReadBefore = kValueReadBeforeJudgement;
+
+// Faults the fixes under way mend (each named as the issue lists it).
+constexpr std::string_view kHandOver =
+    "a copying access path move whose hand-over of a partition fails leaves that partition at its new path, told to "
+    "the media agent, with no data copied and not put back";
+constexpr std::string_view kStoreAdd =
+    "a store add stopped after its labels' commit leaves the store made and linked, with no record; its undo is "
+    "tried once (put-backs kept by the frame: the store add's put-back, tried again, recorded when made)";
+constexpr std::string_view kPartitionAdd =
+    "put-backs kept by the frame: the partition add's undo (its store taken out of maintenance) is made with no "
+    "record";
+constexpr std::string_view kIndexCacheSteps =
+    "put-backs kept by the frame, and every change of that kind in any area: media agent control's index cache "
+    "profile steps keep a new index cache half made (its access path relinked, its name not stored) with a reply "
+    "that does not name it";
+constexpr std::string_view kPolicyCreate =
+    "the XML policy create stopped after its first new location was kept names neither the stop nor the location "
+    "that stays";
+constexpr std::string_view kCopyFlag =
+    "put-backs kept by the frame: an access path move with copy workers leaves its store marked as copying (the "
+    "store's copy flag) when it fails or is stopped once a copy was handed";
+constexpr std::string_view kMigration =
+    "a catalog migration that is not submitted leaves the media agent's index cache path at the new directory, with "
+    "no record and a reply that does not say so";
+constexpr std::string_view kConfigMoveMark =
+    "the configuration-only move stopped right after its mark's commit answers with only the frame's stop text, "
+    "while its partition stays marked";
+constexpr std::string_view kPruningSwitch =
+    "values acted on after a point, read before it: the pruning switch is not read again in the turn before each "
+    "engine call (the engine told to prune a store whose switch another console turned off)";
+constexpr std::string_view kOldValueRecorded =
+    "values acted on or recorded after a point, read before it: a record's old value is not read in the turn that "
+    "writes it (a library's settings' records and alerts, the cleaning event's alias)";
+constexpr std::string_view kBusyReply =
+    "a stop on a busy database replaces a handler's own words with the frame's: the reply says nothing of what "
+    "stayed";
+
+// Faults the issue does not list, found by the runs with the write lock held
+// at a turn's begin, and by the end-state judgement (reported to the lead).
+constexpr std::string_view kCommandRecordLost =
+    "not listed: a command the media movement engine took loses its record when the turn that keeps it cannot "
+    "begin (the database busy past the time-out right after the call)";
+constexpr std::string_view kRecordLostServed =
+    "not listed: a record (an audit record, an alert, an event) made after the request's first commit is dropped "
+    "when the turn that holds it cannot begin, and the request is answered as served";
+constexpr std::string_view kProfileEventLost =
+    "not listed: an index cache server profile that stays made after a later failure keeps no event of its making";
+
+// Values read before a place and recorded or sent after it as they were read,
+// found by the value changer's moves of every column a run read.
+constexpr std::string_view kValueRecorded =
+    "not listed: a record made after a place names a value (a name, a barcode, a path) the request read before "
+    "the place, where another writer stored a new one meanwhile";
+constexpr std::string_view kValueSent =
+    "not listed: a mount service message sent after a place names the media agent by the name read before the "
+    "place, where another writer renamed it meanwhile";
+constexpr std::string_view kLibraryStateLost =
+    "not listed: a library property set after a place rests on the library as read before the place (another "
+    "writer's change of its state there lets the request write what, run on that state, it does not)";
+
+const std::vector<KnownFault> kRows = {
+    // The deduplication configuration request (its store and partition adds
+    // and access path moves).
+    {"0x0dd827c5", kEndState, R"(partition \[\d+\] ends neither as before the request \(untouched)", kHandOver},
+    {"0x0dd827c5", kEndState, R"(store \[695\] ends neither as before the request \(untouched)", kCopyFlag},
+    {"0x0dd827c5", kEndState, R"((store|partition|index cache) \[\d+\] was put back)", kStoreAdd},
+    {"0x0dd827c5", kEndState, R"(store \[(690|560|8\d\d)\] ends neither as before the request \(untouched)", kStoreAdd},
+    {"0x0dd827c5", kEndState, R"(partition \[\d+\] ends as the run that did its work left it, but without)",
+     kStoreAdd},
+    // The index cache steps of media agent control and its XML bridge; the
+    // catalog migration; the staging cache step on a busy database.
+    {"onMsgMediaAgentControl", kEndState, R"(index cache \[8\d\d\] ends neither as before the request \(untouched)", kIndexCacheSteps},
+    {"0x01000bca", kEndState, R"(index cache \[8\d\d\] ends neither as before the request \(untouched)", kIndexCacheSteps},
+    {"onMsgMediaAgentControl", kEndState, R"(index cache \[1\] ends as the run that did its work left it, but without)",
+     kMigration},
+    {"onMsgMediaAgentControl", kEndState, R"(index cache \[1\] ends neither as before the request \(untouched)", kBusyReply},
+    {"onMsgGetDDBMovePrerequisiteChecks", kEndState, R"(partition \[\d+\] ends neither as before the request \(untouched)", kConfigMoveMark},
+    {"0x766bbc4a", kEndState, R"(location \[\d+\] ends neither as before the request \(untouched)", kPolicyCreate},
+    {"onMsgIndexCacheControl", kEndState,
+     R"(index cache \[\d+\] ends as the run that did its work left it, but without)", kProfileEventLost},
+    // Values read before a place.
+    {"onMsgSetDedupDatabasePropertiesReq", kValueReadBefore, R"(DedupEngine\.\w+ on \[\d+\] made after the place)",
+     kPruningSwitch},
+    {"0x0dd827c5", kValueReadBefore, R"re(made after the place carries "(/srv/ddb/gold|DemoSP2?)")re", kValueRecorded},
+    {"onMsgTmHistoryControl", kValueReadBefore, R"(AuditTrail 1409286304\|21 made after the place carries)",
+     kValueRecorded},
+    {"onMsgTmActionControl", kValueReadBefore, R"(AuditTrail 1409286304\|46 made after the place carries)",
+     kValueRecorded},
+    {"onMsgGetDDBMovePrerequisiteChecks", kValueReadBefore,
+     R"((Events 1107296373|AuditTrail 1409286506\|115) made after the place carries)", kValueRecorded},
+    {"ExportMediaOperation", kValueReadBefore, R"(AuditTrail 1409286191\|9 made after the place carries)",
+     kValueRecorded},
+    {"onMsgMediaControl", kValueReadBefore, R"(AuditTrail 14092861(88|90)\|9 made after the place carries)",
+     kValueRecorded},
+    {"onMsgMediaAgentControl", kValueReadBefore, R"(SendXDRMessage made after the place carries)", kValueSent},
+    {"onMsgLibraryControl", kValueReadBefore, R"(MMLibrary#1\.MountTimeoutSec)", kLibraryStateLost},
+    {"onMsgLibraryControl", kValueReadBefore, R"((Alerts|AuditTrail) [0-9|]+ made after the place carries)",
+     kOldValueRecorded},
+    {"onMsgDriveControl", kValueReadBefore, R"(Events 587202839 made after the place carries)", kOldValueRecorded},
+    // The runs with the write lock held at a turn's begin.
+    {"0x0dd827c5", kTurnLock,
+     R"(keeping changes of the main file at a commit point KeptAfterFailure.h does not list: \{"0x0dd827c5", "call MoveDir.getcacheid"\})",
+     kStoreAdd},
+    {"0x0dd827c5", kTurnLock, R"(changes without the audit record the audit map asks for:\s+IdxAccessPath#\d+ \(inserted\))",
+     kStoreAdd},
+    {"onMsgGetMediaList", kTurnLock, R"(the reply says none of what KeptAfterFailure.h lists)", kBusyReply},
+    {"onMsgSpareMediaGroupControl", kTurnLock, R"(the reply says none of what KeptAfterFailure.h lists)", kBusyReply},
+    {"onMsgMediaAgentControl", kTurnLock, R"(the reply says none of what KeptAfterFailure.h lists)", kBusyReply},
+    {"onMsgTmHistoryControl", kTurnLock, R"(changes without the audit record the audit map asks for)",
+     kCommandRecordLost},
+    {"onMsgTmActionControl", kTurnLock, R"(changes without the audit record the audit map asks for)",
+     kCommandRecordLost},
+    {"onMsgExportViewControl", kTurnLock, R"(changes without the audit record the audit map asks for)",
+     kCommandRecordLost},
+    {"onMsgSetMediaMgrParameters", kTurnLock, R"(answered as a success, but left other rows)", kRecordLostServed},
+    {"onMsgIndexCacheControl", kTurnLock, R"(answered as a success, but left other rows)", kRecordLostServed},
+    {"onMsgYDMExportHandle", kTurnLock, R"(answered as a success, but left other rows)", kRecordLostServed},
+};
+
+}  // namespace
+
+const std::vector<KnownFault>& knownFaults() { return kRows; }
+
+const KnownFault* knownFault(std::string_view handler, std::string_view judgement, std::string_view problem) {
+  for (const KnownFault& row : knownFaults()) {
+    if (row.handler != handler || row.judgement != judgement) continue;
+    const std::regex holds{std::string(row.holds)};
+    if (std::regex_search(problem.begin(), problem.end(), holds)) return &row;
+  }
+  return nullptr;
+}
+
+}  // namespace mm::test
