@@ -12,7 +12,8 @@
 //
 // Checks before any change: the user manages every media agent the
 // request moves a partition to (the entry asked the right on the copy
-// only), the store is the copy's (handed to the frame, which asks the
+// only) and, as each partition is read, the media agents it lies on as
+// stored (its host and its access path's host), the store is the copy's (handed to the frame, which asks the
 // right on the store's copy as it is whenever the request takes the turn
 // back), it is not reserved, every path fits its 1,024-byte column, and a
 // copying request names at most kSlots partitions.
@@ -116,6 +117,7 @@
 #include "platform/mmdb/MMMiscDB.h"
 #include "platform/mmdb/MMResourceDB.h"
 #include "platform/msg/MessageClasses.h"
+#include "platform/security/EvSecurityCheck.h"
 #include "platform/sys/KvThreadPool.h"
 
 using mm::request::lastErrorText;
@@ -643,6 +645,24 @@ bool moveInPlace(Move& m, Partition& p) {
 }
 
 // Steps 6 to 9 for one partition of the media agent TARGETCLIENT.
+// The media agents partition P lies on as stored (its own host and its
+// access path's) are changed and acted on by its move, as much as the
+// target: the user must manage each, asked where the request names none of
+// them.  False after M.fail.
+bool sourceAgentsAllowed(Move& m, const Partition& p) {
+  EvSecurityCheck check(m.responder.identity().sequence);
+  const long domain = static_cast<long>(check.getLocalDomionId());
+  for (const int agent : {p.row.ClientId, p.current.clientId}) {
+    if (agent == 0 || agent == p.targetClientId) continue;
+    if (const mm::request::Refusal refused =
+            EvMediaMgr::mediaAgentManageRefusal(check, m.responder.identity(), domain, agent)) {
+      m.log().error("%s", refused.text().c_str());
+      return m.fail(refused.text());
+    }
+  }
+  return true;
+}
+
 bool movePartition(Move& m, int targetClient, const VLMessageBase& record) {
   Partition p;
   p.id = static_cast<int>(record.getInt(1));
@@ -677,6 +697,7 @@ bool movePartition(Move& m, int targetClient, const VLMessageBase& record) {
     m.log().error("Lookup information for Index Access Path [%d] failed. Error: [%s]", p.accessPathId, reason.c_str());
     return m.fail(reason);
   }
+  if (!sourceAgentsAllowed(m, p)) return false;
   return agentChanges ? moveToAgent(m, p) : moveInPlace(m, p);
 }
 

@@ -1275,8 +1275,9 @@ class EvMediaMgr : public EvReturnData {
   bool DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request, MediaManager::CanDDBMoveRunResp& response,
                              long long sequenceNumber);
   // The DDB backup subclient of a media agent that hosts partitions without
-  // one: 0 or -1.
-  int createDDBSubClientForDDBBackup(int mediaAgentId, long long domainId, DBtran* tran);
+  // one, made only when WHO manages that media agent: 0 or -1.
+  int createDDBSubClientForDDBBackup(const mm::request::Identity& who, int mediaAgentId, long long domainId,
+                                     DBtran* tran);
   // Asks for the deletion of the media agent's DDB backup subclient: 0 or -1.
   int deleteDDBSubClientForMA(int mediaAgentId, DBtran* tran);
 

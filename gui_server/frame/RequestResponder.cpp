@@ -73,8 +73,9 @@ bool currentStopIn(std::string& text, unsigned long locale, bool escape) {
   const std::string current = form(stopText(locale));
   if (text.find(current) != std::string::npos) return true;
   bool found = false;
-  for (const unsigned long id : {kMsgRequestStopped, kMsgRequestStoppedTookBack}) {
-    const std::string stale = form(locText(id, locale, reason));
+  const std::string stales[] = {form(locText(kMsgRequestStopped, locale, reason)),
+                                form(locText(kMsgRequestStoppedTookBack, locale, reason))};
+  for (const std::string& stale : stales) {
     for (size_t at = text.find(stale); at != std::string::npos; at = text.find(stale, at + current.size())) {
       text.replace(at, stale.size(), current);
       found = true;

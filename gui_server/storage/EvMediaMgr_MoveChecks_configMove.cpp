@@ -81,6 +81,7 @@
 #include "platform/net/XMLHandler.h"
 #include "platform/policy/ArchiveManagerCT.h"
 #include "platform/policy/CSIDBClientApi.h"
+#include "platform/security/EvSecurityCheck.h"
 
 namespace {
 
@@ -564,7 +565,7 @@ bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
     sourceLeftEmpty = leftCount == 0;
 
     // Runs on the move's transaction, so it sees the partition at its target.
-    if (createDDBSubClientForDDBBackup(targetId, store.DomionId, &tran) != 0) {
+    if (createDDBSubClientForDDBBackup(who, targetId, store.DomionId, &tran) != 0) {
       log.error("Failed to create ddb subclient for media agent[%d].", targetId);
     }
 
@@ -629,7 +630,8 @@ bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
   return false;
 }
 
-int EvMediaMgr::createDDBSubClientForDDBBackup(int mediaAgentId, long long domainId, DBtran* tran) {
+int EvMediaMgr::createDDBSubClientForDDBBackup(const mm::request::Identity& who, int mediaAgentId, long long domainId,
+                                               DBtran* tran) {
   EvDebug log(kCreateTag);
   const std::optional<int> domain = mm::request::toId32(domainId);
   if (!domain) {
@@ -659,6 +661,16 @@ int EvMediaMgr::createDDBSubClientForDDBBackup(int mediaAgentId, long long domai
       return false;
     }
     if (row.o_subClientStatusFlag != 0) return true;
+    // The subclient is the media agent's: made only for a user who manages
+    // it (the storage configuration right that moved the partition says
+    // nothing of the media agent).  Not made, it is only logged, as any
+    // failure to make it.
+    EvSecurityCheck check(who.sequence);
+    if (const mm::request::Refusal refused = mediaAgentManageRefusal(check, who, *domain, mediaAgentId)) {
+      log.error("DDB Subclient not created on media agent [%d]: %s", mediaAgentId, refused.text().c_str());
+      result = -1;
+      return false;
+    }
     const int policy = row.o_archGroupIdToAssign >= 1 ? row.o_archGroupIdToAssign : 1;
     const int copy = row.o_archGroupIdToAssign >= 1 ? row.o_copyIdToAssign : 0;
     ArchiveManagerCT manager(nullptr);

@@ -91,37 +91,6 @@ const std::map<std::string, std::string>& asksBeyondItsRows() {
   return rows;
 }
 
-// Variants that show a fault of the product not mended yet: the request's
-// name, the start of what the variant changed, and the fault.  A marked
-// variant must still show a fault (a row no right covers, or one without its
-// record): once mended, its mark goes.
-struct KnownFault {
-  const char* request;
-  const char* variant;
-  const char* fault;
-};
-constexpr KnownFault kKnownFaults[] = {
-    {"demo/68-dedup-store-ops.sh: access path move of both partitions of deduplication store 695",
-     "row IdxAccessPath ClientId 1 names 2",
-     "the access path move runs the directory tool on the media agent a partition's access path lies on, asking "
-     "only the media agent the request names"},
-    {"demo/68-dedup-store-ops.sh: access path move of both partitions of deduplication store 695",
-     "row IdxSIDBSubStore ClientId 1 names 2",
-     "the access path move takes partitions off the media agent they lie on, asking only the media agent the "
-     "request names"},
-    {"demo/81-move-checks-ddb-move.sh: partition 8001 moved to ma2 by its configuration",
-     "MediaManager_CanDDBMoveRunReq@targetMAClientId names client 1",
-     "the configuration-only move makes the target media agent's deduplication backup subclient with no right on "
-     "that media agent and no record"},
-};
-
-// The fault the variant named NAME is marked with, or null.
-const char* knownFault(const std::string& name) {
-  for (const KnownFault& k : kKnownFaults)
-    if (name.rfind(std::string(k.request) + " [" + k.variant, 0) == 0) return k.fault;
-  return nullptr;
-}
-
 // Registrations that only the administrator can be served by, and why.
 const std::map<std::string, std::string>& administratorOnly() {
   static const std::map<std::string, std::string> rows = {};
@@ -369,20 +338,10 @@ class CorpusOracle : public OracleSuite<int> {
     const std::vector<std::string> unaudited =
         mm::oracle::unauditedChanges(withTheirRecords, files, outcome.context, &error);
     EXPECT_EQ(error, "");
-    if (const char* fault = knownFault(request.name)) {
-      // The run of the user it serves shows it; a holder of the entity it
-      // names may be served rightly.
-      if (user == servedUser_) {
-        EXPECT_FALSE(bypasses.empty() && unaudited.empty())
-            << commandLine(request, user) << "\nno longer shows the fault it is marked with (remove its mark): "
-            << fault;
-      }
-    } else {
-      EXPECT_TRUE(bypasses.empty()) << commandLine(request, user) << "\nchanged rows no right of user " << user
-                                    << " covers:\n  " << mm::oracle::joinLines(bypasses);
-      EXPECT_TRUE(unaudited.empty()) << commandLine(request, user) << "\nchanged rows without the audit record the "
-                                     << "audit map asks for:\n  " << mm::oracle::joinLines(unaudited);
-    }
+    EXPECT_TRUE(bypasses.empty()) << commandLine(request, user) << "\nchanged rows no right of user " << user
+                                  << " covers:\n  " << mm::oracle::joinLines(bypasses);
+    EXPECT_TRUE(unaudited.empty()) << commandLine(request, user) << "\nchanged rows without the audit record the "
+                                   << "audit map asks for:\n  " << mm::oracle::joinLines(unaudited);
     for (const mm::oracle::RowChange& change : changes) {
       outcome.any = true;
       if (change.file == mm::oracle::DbFileKind::Main) outcome.main = outcome.served = true;
@@ -446,7 +405,6 @@ class CorpusOracle : public OracleSuite<int> {
   }
 
   std::ofstream dump_;
-  int servedUser_ = 0;  // the user the variants of the request under way serve
 };
 
 TEST_P(CorpusOracle, EveryRequestAndVariantChangesOnlyWhatItsUserMay) {
@@ -523,7 +481,6 @@ TEST_P(CorpusOracle, EveryRequestAndVariantChangesOnlyWhatItsUserMay) {
     // The variants run as the request's served user, and as the holders of
     // the entity one names when that run is served.
     const int servedUser = servedUsers.front();
-    servedUser_ = servedUser;
     for (const RequestVariant& variant : variantsFor(request, reads, servedUser)) {
       SCOPED_TRACE(variant.request.name);
       const Outcome outcome = judge(variant.request, servedUser, false, variant.fixture);

@@ -209,7 +209,9 @@ TEST_P(DriveRightsRevokedAtCall, TheNextDrivesCallIsNotMade) {
     if (static_cast<int>(calls.size()) < c.callsMade)
       calls.push_back(std::string("LibraryHardware ") + c.operation + " " + std::to_string(drive));
   EXPECT_EQ(mm::test::madeCallTexts(db), calls);
-  if (c.callsMade == 1) EXPECT_TRUE(mm::test::auditTexts(db).empty());
+  if (c.callsMade == 1) {
+    EXPECT_TRUE(mm::test::auditTexts(db).empty());
+  }
   EXPECT_EQ(mm::db::openTranCount(), 0u);
 }
 

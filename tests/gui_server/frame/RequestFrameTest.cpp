@@ -200,9 +200,9 @@ namespace {
 // call committed the switch and its record (another process holds the
 // database past the busy time-out from that call on, so the turn in which
 // its rights are asked again before the next engine call cannot begin): the
-// frame answers the stop, a failure (exit status 1), and keeps the handler's
-// own answer, its error part saying the stop after the handler's words;
-// the switch and its record stay, as the stop's text says.
+// engine is not told, so the handler's own answer is a failure (its error
+// code 1, exit status 1) whose error part says the stop; the switch and its
+// record stay, as the stop's text says.
 TEST(RequestFrameStop, AServedXmlAnswerKeepsItsOwnWordsBesideTheStop) {
   namespace dm = mm::test::dedupmaint;
   mm::test::TestDb db;
@@ -224,7 +224,7 @@ TEST(RequestFrameStop, AServedXmlAnswerKeepsItsOwnWordsBesideTheStop) {
   }
   EXPECT_TRUE(run.exitsFailed());
   const auto [code, text] = dm::errorOf<EVGui::SetDedupDatabasePropertiesResp>(run.text, 2);
-  EXPECT_EQ(code, 0) << run.text;
+  EXPECT_EQ(code, 1) << run.text;
   const std::string busy = mm::log::locText(0x230007a5, 0, {});
   EXPECT_EQ(text, mm::log::locText(0x230007a0, 0, {mm::log::toArgument(busy)})) << run.text;
   EXPECT_EQ(mm::db::asInt(db.rows("SELECT flags FROM IdxSIDBStore WHERE SIDBStoreId = 31")[0][0]), 0x20000000);

@@ -458,7 +458,9 @@ TEST(LibraryXmlExport, Direct) {
     EXPECT_EQ(db.count("MMExportRequest"), c.exportRows);
     EXPECT_EQ(locationRows(db), c.locations);
     // The library is asked to export only by a request that goes on to it.
-    if (c.code != 0 && c.answerCode == 0) EXPECT_EQ(callTexts(db), std::vector<std::string>{});
+    if (c.code != 0 && c.answerCode == 0) {
+      EXPECT_EQ(callTexts(db), std::vector<std::string>{});
+    }
   }
 }
 
