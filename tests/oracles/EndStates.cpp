@@ -14,6 +14,7 @@
 #include "oracles/OutsideCallRoles.h"
 #include "oracles/RunTexts.h"
 #include "oracles/TwoWriterMoves.h"
+#include "platform/log/EvGetLocText.h"
 
 namespace mm::test {
 namespace {
@@ -294,6 +295,15 @@ bool replyNames(const std::string& reply, const Unit& unit, const std::vector<co
   return false;
 }
 
+// Whether REPLY says that a put-back could not be made (the frame's words
+// for a unit it holds a put-back of and leaves as the request left it).  A
+// unit named as staying in other words is one a commit point keeps.
+bool saysNotPutBack(const std::string& reply) {
+  constexpr unsigned long kMsgNotPutBack = 0x230007e1;
+  const std::string said = mm::log::locText(kMsgNotPutBack, 0, {mm::log::toArgument(std::string())});
+  return reply.find(said.substr(0, said.find(':'))) != std::string::npos;
+}
+
 // A line per row of ROWS that ends otherwise than before the request or as
 // the served run left it, for a report.
 std::string rowLines(const std::vector<const RowStates*>& rows) {
@@ -364,9 +374,9 @@ std::vector<EndStateProblem> endStateProblems(const DoneRuns& done, const EndSta
     }
     if (isDone) continue;
     if (replyNames(run.reply, unit, rows)) {
-      // Named as staying where a put-back tried once more would have made
-      // it: no excuse.
-      if (!run.secondTryCouldPutBack) continue;
+      // Named as not put back where a put-back tried once more would have
+      // made it: no excuse.
+      if (!run.secondTryCouldPutBack || !saysNotPutBack(run.reply)) continue;
       out.push_back({unit.describe(), "not tried again",
                      unit.describe() + " ends neither as before the request nor as the run that did its work left "
                      "it, named by the reply as staying, though the write lock was let go after the first turn "

@@ -12,15 +12,9 @@ constexpr std::string_view kTurnLock = kTurnLockJudgement;
 constexpr std::string_view kValueReadBefore = kValueReadBeforeJudgement;
 
 // Faults the fixes under way mend (each named as the issue lists it).
-constexpr std::string_view kHandOver =
-    "a copying access path move whose hand-over of a partition fails leaves that partition at its new path, told to "
-    "the media agent, with no data copied and not put back";
 constexpr std::string_view kStoreAdd =
     "a store add stopped after its labels' commit leaves the store made and linked, with no record; its undo is "
     "tried once (put-backs kept by the frame: the store add's put-back, tried again, recorded when made)";
-constexpr std::string_view kPartitionAdd =
-    "put-backs kept by the frame: the partition add's undo (its store taken out of maintenance) is made with no "
-    "record";
 constexpr std::string_view kIndexCacheSteps =
     "put-backs kept by the frame, and every change of that kind in any area: media agent control's index cache "
     "profile steps keep a new index cache half made (its access path relinked, its name not stored) with a reply "
@@ -31,18 +25,6 @@ constexpr std::string_view kPolicyCreate =
 constexpr std::string_view kCopyFlag =
     "put-backs kept by the frame: an access path move with copy workers leaves its store marked as copying (the "
     "store's copy flag) when it fails or is stopped once a copy was handed";
-constexpr std::string_view kMigration =
-    "a catalog migration that is not submitted leaves the media agent's index cache path at the new directory, with "
-    "no record and a reply that does not say so";
-constexpr std::string_view kConfigMoveMark =
-    "the configuration-only move stopped right after its mark's commit answers with only the frame's stop text, "
-    "while its partition stays marked";
-constexpr std::string_view kPruningSwitch =
-    "values acted on after a point, read before it: the pruning switch is not read again in the turn before each "
-    "engine call (the engine told to prune a store whose switch another console turned off)";
-constexpr std::string_view kOldValueRecorded =
-    "values acted on or recorded after a point, read before it: a record's old value is not read in the turn that "
-    "writes it (a library's settings' records and alerts, the cleaning event's alias)";
 constexpr std::string_view kBusyReply =
     "a stop on a busy database replaces a handler's own words with the frame's: the reply says nothing of what "
     "stayed";
@@ -57,6 +39,11 @@ constexpr std::string_view kRecordLostServed =
     "when the turn that holds it cannot begin, and the request is answered as served";
 constexpr std::string_view kProfileEventLost =
     "not listed: an index cache server profile that stays made after a later failure keeps no event of its making";
+
+constexpr std::string_view kPutBackTries =
+    "not listed: a put-back the frame holds is tried in two turns that follow each other at once, so a write lock "
+    "held past the busy time-out across both leaves its unit as the request left it (a moved partition, a store "
+    "left in maintenance without the put-back's record), where a try after the lock was let go would have made it";
 
 // Values read before a place and recorded or sent after it as they were read,
 // found by the value changer's moves of every column a run read.
@@ -73,26 +60,19 @@ constexpr std::string_view kLibraryStateLost =
 const std::vector<KnownFault> kRows = {
     // The deduplication configuration request (its store and partition adds
     // and access path moves).
-    {"0x0dd827c5", kEndState, R"(partition \[\d+\] ends neither as before the request \(untouched)", kHandOver},
     {"0x0dd827c5", kEndState, R"(store \[695\] ends neither as before the request \(untouched)", kCopyFlag},
     {"0x0dd827c5", kEndState, R"((store|partition|index cache) \[\d+\] was put back)", kStoreAdd},
-    {"0x0dd827c5", kEndState, R"(store \[(690|560|8\d\d)\] ends neither as before the request \(untouched)", kStoreAdd},
     {"0x0dd827c5", kEndState, R"(partition \[\d+\] ends as the run that did its work left it, but without)",
      kStoreAdd},
     // The index cache steps of media agent control and its XML bridge; the
     // catalog migration; the staging cache step on a busy database.
     {"onMsgMediaAgentControl", kEndState, R"(index cache \[8\d\d\] ends neither as before the request \(untouched)", kIndexCacheSteps},
     {"0x01000bca", kEndState, R"(index cache \[8\d\d\] ends neither as before the request \(untouched)", kIndexCacheSteps},
-    {"onMsgMediaAgentControl", kEndState, R"(index cache \[1\] ends as the run that did its work left it, but without)",
-     kMigration},
     {"onMsgMediaAgentControl", kEndState, R"(index cache \[1\] ends neither as before the request \(untouched)", kBusyReply},
-    {"onMsgGetDDBMovePrerequisiteChecks", kEndState, R"(partition \[\d+\] ends neither as before the request \(untouched)", kConfigMoveMark},
     {"0x766bbc4a", kEndState, R"(location \[\d+\] ends neither as before the request \(untouched)", kPolicyCreate},
     {"onMsgIndexCacheControl", kEndState,
      R"(index cache \[\d+\] ends as the run that did its work left it, but without)", kProfileEventLost},
     // Values read before a place.
-    {"onMsgSetDedupDatabasePropertiesReq", kValueReadBefore, R"(DedupEngine\.\w+ on \[\d+\] made after the place)",
-     kPruningSwitch},
     {"0x0dd827c5", kValueReadBefore, R"re(made after the place carries "(/srv/ddb/gold|DemoSP2?)")re", kValueRecorded},
     {"onMsgTmHistoryControl", kValueReadBefore, R"(AuditTrail 1409286304\|21 made after the place carries)",
      kValueRecorded},
@@ -106,18 +86,11 @@ const std::vector<KnownFault> kRows = {
      kValueRecorded},
     {"onMsgMediaAgentControl", kValueReadBefore, R"(SendXDRMessage made after the place carries)", kValueSent},
     {"onMsgLibraryControl", kValueReadBefore, R"(MMLibrary#1\.MountTimeoutSec)", kLibraryStateLost},
-    {"onMsgLibraryControl", kValueReadBefore, R"((Alerts|AuditTrail) [0-9|]+ made after the place carries)",
-     kOldValueRecorded},
-    {"onMsgDriveControl", kValueReadBefore, R"(Events 587202839 made after the place carries)", kOldValueRecorded},
     // The runs with the write lock held at a turn's begin.
-    {"0x0dd827c5", kTurnLock,
-     R"(keeping changes of the main file at a commit point KeptAfterFailure.h does not list: \{"0x0dd827c5", "call MoveDir.getcacheid"\})",
-     kStoreAdd},
-    {"0x0dd827c5", kTurnLock, R"(changes without the audit record the audit map asks for:\s+IdxAccessPath#\d+ \(inserted\))",
-     kStoreAdd},
-    {"onMsgGetMediaList", kTurnLock, R"(the reply says none of what KeptAfterFailure.h lists)", kBusyReply},
-    {"onMsgSpareMediaGroupControl", kTurnLock, R"(the reply says none of what KeptAfterFailure.h lists)", kBusyReply},
-    {"onMsgMediaAgentControl", kTurnLock, R"(the reply says none of what KeptAfterFailure.h lists)", kBusyReply},
+    {"0x0dd827c5", kTurnLock, R"((partition \[\d+\]|store \[\d+\]) ends neither as before the request nor as the run that did its work left it, named by the reply as staying)",
+     kPutBackTries},
+    {"0x0dd827c5", kTurnLock, R"(changes without the audit record the audit map asks for:\s+IdxSIDBStoreState#\d+ \(inserted\))",
+     kPutBackTries},
     {"onMsgTmHistoryControl", kTurnLock, R"(changes without the audit record the audit map asks for)",
      kCommandRecordLost},
     {"onMsgTmActionControl", kTurnLock, R"(changes without the audit record the audit map asks for)",

@@ -516,6 +516,11 @@ TEST(DedupMoveCases, NoAlarmOfAWaitThatIsNotReal) {
 }
 
 TEST_F(DedupMove, CopiesRunOnWorkersAndAFailedOnePutsItsPartitionBack) {
+  // The operator manages ma23 too: a partition is moved off it.
+  namespace sec = mm::security;
+  db.insert("SecEntityRights", {{"PrincipalType", sec::kPrincipalUser}, {"PrincipalId", kOperator},
+                                {"RightId", sec::kRightManage}, {"EntityCode", sec::kEntityMediaAgent},
+                                {"EntityId", kMA23}, {"DomainId", int64_t{sec::kLocalDomionId}}});
   addPartition(72, 62, kMA23, "/ddb/p2");
   addPartition(73, 63, kMA21, "/ddb/p3");
   mm::test::answer(mm::effects::Family::MoveDir, "updateicl", "ma22", 0);
