@@ -1,5 +1,6 @@
-// The change record (ChangeRecord.h): SQLite's pre-update hook notes the
-// first write of each row; changes() reads the noted rows back.
+// The change record (ChangeRecord.h): the hook chained after the data
+// layer's row-change hook notes the first write of each row; changes()
+// reads the noted rows back.
 #define SQLITE_ENABLE_PREUPDATE_HOOK 1
 #include "fuzz/oracles/ChangeRecord.h"
 
@@ -19,6 +20,7 @@
 
 #include "platform/db/FaultHook.h"
 #include "platform/db/HeldRecords.h"
+#include "platform/db/RowChangeHook.h"
 
 namespace mm::oracle {
 namespace {
@@ -181,11 +183,6 @@ void onRecordMade(void*, const char* what, const mm::db::SqlRow& values) {
   r.made.push_back(MadeRecord{table, values, current == r.operations.end() ? 0 : current->second, false});
 }
 
-int registerHook(sqlite3* db, char**, const sqlite3_api_routines*) {
-  sqlite3_preupdate_hook(db, onPreUpdate, nullptr);
-  return SQLITE_OK;
-}
-
 const mm::db::SqlValue* lookUp(const RowChange& change, const RowState& state, const std::string& column) {
   if (!state.present) return nullptr;
   for (size_t i = 0; i < change.columns.size() && i < state.values.size(); ++i)
@@ -224,12 +221,7 @@ std::string RowChange::describe() const {
   return text;
 }
 
-void installChangeHook() {
-  static const bool installed = [] {
-    return sqlite3_auto_extension(reinterpret_cast<void (*)(void)>(&registerHook)) == SQLITE_OK;
-  }();
-  static_cast<void>(installed);
-}
+void installChangeHook() { mm::db::setChainedRowHook(&onPreUpdate, nullptr); }
 
 ChangeWatch::ChangeWatch(const std::string& mainPath) : mainPath_(mainPath) {
   Record& r = record();

@@ -2,10 +2,11 @@
 // in the main file and the platform file, taken from SQLite itself, for
 // tests and fuzzing.
 //
-// installChangeHook() registers, for every connection this process opens
-// from then on, SQLite's pre-update hook (it sees every row write: binding
-// objects, platform classes, procedures and native bodies, tables with or
-// without a declared key).  While a ChangeWatch is alive, the hook notes the
+// installChangeHook() chains a hook after the data layer's row-change hook
+// (platform/db/RowChangeHook.h), which SQLite's pre-update hook runs on
+// every connection the layer opens to the main file and the platform file
+// (it sees every row write: binding objects, platform classes, procedures
+// and native bodies, tables with or without a declared key).  While a ChangeWatch is alive, the hook notes the
 // first time each row (file, table, row id) of the watched database is
 // written, with the values it held before.  changes() reads each noted row
 // again through connections of its own and keeps those whose values differ:
@@ -77,14 +78,15 @@ struct RowChange {
   std::string describe() const;
 };
 
-// Registers the hook for every connection opened from now on.  Idempotent.
+// Chains the hook after the data layer's (every connection it opens, those
+// open already too).  Idempotent.
 void installChangeHook();
 
 class ChangeWatch {
  public:
   // Starts noting the rows written to MAINPATH and its platform file
-  // (MAINPATH + ".platform").  REQUIRES: installChangeHook() ran before the
-  // connections that will write were opened; no other watch is alive.
+  // (MAINPATH + ".platform").  REQUIRES: installChangeHook() ran; no other
+  // watch is alive.
   explicit ChangeWatch(const std::string& mainPath);
   ~ChangeWatch();
   ChangeWatch(const ChangeWatch&) = delete;

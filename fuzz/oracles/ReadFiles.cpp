@@ -33,9 +33,8 @@ sqlite3* ReadFiles::open(const std::string& path, sqlite3** handle, bool* tried,
       *handle = nullptr;
     } else {
       // The oracle's reads are none of the request's: without the hooks an
-      // auto extension adds to every connection (the change record's, a
-      // test's notes of what the request read).
-      sqlite3_preupdate_hook(*handle, nullptr, nullptr);
+      // auto extension adds to every connection (a test's notes of what the
+      // request read).
       sqlite3_set_authorizer(*handle, nullptr, nullptr);
       sqlite3_trace_v2(*handle, 0, nullptr, nullptr);
       // Another connection may hold the file's lock a moment longer (a

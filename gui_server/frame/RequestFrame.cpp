@@ -10,6 +10,8 @@
 #include "platform/db/DbResult.h"
 #include "platform/db/RequestGrants.h"
 #include "platform/db/RequestTran.h"
+#include "platform/db/RowChangeHook.h"
+#include "platform/security/RowGuard.h"
 #include "platform/log/EvDebug.h"
 
 namespace mm::request {
@@ -21,6 +23,11 @@ constexpr const char* kTag = "EvMediaMgr::RequestFrame";
 constexpr unsigned long kMsgDatabaseNotWritable = 0x230007a4;
 
 }  // namespace
+
+RequestFrame::RequestFrame(EvMediaMgr& mgr, mm::db::RequestAccess access) : mgr_(mgr), writes_(access) {
+  mm::security::installRowGuard();
+  mm::db::guardRequestRows(static_cast<unsigned long>(mgr_.identity().user));
+}
 
 bool RequestFrame::mayRun(std::string* xmlText, unsigned long long typeCode) {
   if (writes_.beginCode() != mm::db::kErrReadOnly) return true;
@@ -76,6 +83,13 @@ bool RequestFrame::settle(const std::function<bool()>& failed, std::string* xmlT
   runPutBacks();
   replies_.drop();
   const unsigned long locale = mgr_.identity().locale;
+  // A commit the row guard refused fails with the guard's text, which names
+  // the entity no right of the user covers.
+  const std::string guarded = mm::db::rowGuardRefusal();
+  if (!guarded.empty()) {
+    answerFailure(xmlText, typeCode, withPutBacksSaid(guarded, locale), true);
+    return false;
+  }
   answerFailure(xmlText, typeCode, withPutBacksSaid(locText(kMsgDatabaseFailure, locale), locale), false);
   return false;
 }

@@ -6,7 +6,10 @@
 // request transaction (platform/db/RequestTran.h), begun before the handler
 // runs, so all it reads and decides on is read inside it; a reading
 // request reads one snapshot and takes no write turn.  Replies sent while
-// the request transaction is open are held (platform/net/ReplyHold.h).  When
+// the request transaction is open are held (platform/net/ReplyHold.h).  Every
+// row a writing request changes is asked of the row guard before each
+// commit of its turn; a commit the guard refuses fails the request with the
+// guard's text, which names the entity no right of the user covers.  When
 // the handler returns, settle() commits the writes of a request answered as a
 // success and rolls back those of one answered as a failure, a refusal or
 // by an exception; the held replies are delivered after.  A commit that
@@ -60,7 +63,9 @@ namespace mm::request {
 
 class RequestFrame {
  public:
-  RequestFrame(EvMediaMgr& mgr, mm::db::RequestAccess access) : mgr_(mgr), writes_(access) {}
+  // A writing request's rows are guarded from here on, for the request's
+  // user (platform/security/RowGuard.h).
+  RequestFrame(EvMediaMgr& mgr, mm::db::RequestAccess access);
   RequestFrame(const RequestFrame&) = delete;
   RequestFrame& operator=(const RequestFrame&) = delete;
 

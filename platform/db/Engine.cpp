@@ -1,6 +1,7 @@
 // The process database, the connections of each thread and statement
 // execution on SQLite.
 #include "platform/db/Engine.h"
+#include "platform/db/RowChangeHook.h"
 
 #include <cctype>
 #include <cstring>
@@ -490,6 +491,7 @@ bool openOn(Connection& conn, Link link, std::string& error) {
   int flags = link == Link::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   sqlite3* db = openConnection(path, flags, asItIs, busyMs, error);
   if (db == nullptr) return false;
+  if (link != Link::ReadOnly) installRowChangeHook(db, link == Link::Main);
   conn.adopt(db);
   if (link == Link::Main) threadState().writers = std::move(writers);
   return true;
@@ -511,6 +513,7 @@ void adoptThreadConnections(sqlite3* main, sqlite3* platform) {
       sqlite3_close_v2(db);
       continue;
     }
+    installRowChangeHook(db, conn == &ts.main);
     conn->adopt(db);
     if (conn == &ts.main) ts.writers = writers;
   }

@@ -14,6 +14,7 @@
 #include "platform/db/FaultHook.h"
 #include "platform/db/RequestGrants.h"
 #include "platform/db/RequestWorkers.h"
+#include "platform/db/RowChangeHook.h"
 #include "platform/log/EvGetLocText.h"
 #include "platform/log/LogSink.h"
 
@@ -48,8 +49,15 @@ int endRequestTran(ThreadState& ts, bool commit, std::string& error, const fault
   if (!holdsChanges(ts)) {
     const int code = endFrame(ts, 0, false, false, error);
     ts.requestTran.reset();
+    forgetTurnRows();
     return code;
   }
+  // Every row the turn changed is asked of the row guard before it may be
+  // kept (RowChangeHook.h): a row no right of the user covers refuses the
+  // commit, and the turn is rolled back.  A turn whose writes are refused
+  // already is rolled back without asking.
+  if (commit && ts.writesRefused.empty()) ts.writesRefused = askRowGuard(ts);
+  forgetTurnRows();
   // Where the units of its placement questions lie as this turn leaves
   // them, the request's own moves and removals included (RequestGrants.h).
   if (commit) readWhereUnitsLie(ts);
@@ -358,6 +366,7 @@ RequestTranScope::~RequestTranScope() {
     ts.lastCallNotMade = false;
     ts.undoing = false;
     ts.undoingScopes = 0;
+    detail::forgetGuardedRequest();
     if (ts.share) mm::sys::setRequestLink(nullptr);
     ts.share.reset();
   }

@@ -54,6 +54,14 @@ mm::db::Regrant regrant(Answer answer, const std::string& refusal, unsigned long
 
 }  // namespace
 
+std::string entityRefusalText(int right, int entityCode, unsigned long userId, unsigned long entityId) {
+  return text(withdrawnEntityText(right, entityCode), userId, entityId);
+}
+
+std::string capabilityRefusalText(int capability, unsigned long userId) {
+  return capability == kCapabilityManageStorage ? userText(kMsgNoManageStorage, userId) : text(kMsgNoRight, userId, 0);
+}
+
 void rememberEntityRight(const EntityRightQuestion& q) {
   const std::string key = "entity " + std::to_string(q.userId) + " " + std::to_string(q.right) + " " +
                           std::to_string(q.entityCode) + " " + std::to_string(q.entityId) + " " +
@@ -61,7 +69,7 @@ void rememberEntityRight(const EntityRightQuestion& q) {
   mm::db::rememberGrant(key, [q](std::string& why) {
     mm::db::ReadSession session;
     const Answer answer = session.status() == 0 ? entityRightHeld(session, q) : Answer::Error;
-    return regrant(answer, text(withdrawnEntityText(q.right, q.entityCode), q.userId, q.entityId), q.userId, why);
+    return regrant(answer, entityRefusalText(q.right, q.entityCode, q.userId, q.entityId), q.userId, why);
   });
 }
 
@@ -72,10 +80,7 @@ void rememberCapability(unsigned long userId, int capability, unsigned long doma
     mm::db::ReadSession session;
     const Answer answer =
         session.status() == 0 ? holdsCapability(session, userId, capability, domainId) : Answer::Error;
-    return regrant(answer,
-                   capability == kCapabilityManageStorage ? userText(kMsgNoManageStorage, userId)
-                                                          : text(kMsgNoRight, userId, 0),
-                   userId, why);
+    return regrant(answer, capabilityRefusalText(capability, userId), userId, why);
   });
 }
 

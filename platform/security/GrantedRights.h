@@ -16,10 +16,19 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace mm::security {
 
 struct EntityRightQuestion;
+
+// The refusal text of the entity right RIGHT on ENTITYCODE/ENTITYID missing
+// to USERID, as the check of its kind words it (the right on a library,
+// media agent, client, or "the required right on entity"), and of the
+// capability CAPABILITY: what a question asked again, or the row guard
+// (RowGuard.h), answers a right that does not hold with.
+std::string entityRefusalText(int right, int entityCode, unsigned long userId, unsigned long entityId);
+std::string capabilityRefusalText(int capability, unsigned long userId);
 
 void rememberEntityRight(const EntityRightQuestion& question);
 void rememberCapability(unsigned long userId, int capability, unsigned long domainId);

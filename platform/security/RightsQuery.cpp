@@ -91,16 +91,19 @@ Answer entityRightHeld(mm::db::ReadSession& session, const EntityRightQuestion& 
 
 Answer holdsCapability(mm::db::ReadSession& session, unsigned long userId, int capability,
                        unsigned long domainId) {
+  const Answer held = capabilityHeld(session, userId, capability, domainId);
+  if (held == Answer::Yes) rememberCapability(userId, capability, domainId);
+  return held;
+}
+
+Answer capabilityHeld(mm::db::ReadSession& session, unsigned long userId, int capability, unsigned long domainId) {
   if (userId == 0 || !isLocalDomain(domainId)) return Answer::No;
   if (isAdministrator(userId)) return Answer::Yes;
   static const std::string sql =
       std::string("SELECT 1 FROM SecCapabilities r WHERE r.Capability = :capability AND r.DomainId = :domain") +
       kPrincipalClause + " LIMIT 1";
-  const Answer held = answerOf(session.exists(sql, {static_cast<int64_t>(capability),
-                                                   static_cast<int64_t>(effectiveDomain(domainId)),
-                                                   static_cast<int64_t>(userId), int64_t{1}}));
-  if (held == Answer::Yes) rememberCapability(userId, capability, domainId);
-  return held;
+  return answerOf(session.exists(sql, {static_cast<int64_t>(capability), static_cast<int64_t>(effectiveDomain(domainId)),
+                                       static_cast<int64_t>(userId), int64_t{1}}));
 }
 
 Answer holdsAnyDomainRight(mm::db::ReadSession& session, unsigned long userId, unsigned long domainId) {

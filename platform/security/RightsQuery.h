@@ -59,6 +59,10 @@ Answer entityRightHeld(mm::db::ReadSession& session, const EntityRightQuestion& 
 Answer holdsCapability(mm::db::ReadSession& session, unsigned long userId, int capability,
                        unsigned long domainId);
 
+// The same question, not remembered as granted: what the row guard
+// (RowGuard.h) asks, in the turn that is about to commit.
+Answer capabilityHeld(mm::db::ReadSession& session, unsigned long userId, int capability, unsigned long domainId);
+
 // Does the user (or one of the user's enabled groups) hold any right at the
 // scope of the whole domain: an entity right on entity id 0 of any kind, or
 // any capability, in DOMAINID (0: the local Domion)?  Same domain,

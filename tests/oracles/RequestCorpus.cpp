@@ -19,6 +19,7 @@
 #include "fuzz/FuzzDatabase.h"
 #include "fuzz/FuzzTargets.h"
 #include "host/Commands.h"
+#include "platform/db/RowChangeHook.h"
 #include "support/AreaSources.h"
 
 namespace mm::test {
@@ -200,10 +201,16 @@ CorpusRun runRequest(const CorpusRequest& request, int user, const std::string& 
   std::ostringstream out, err;
   CorpusRun run;
   mm::log::Capture log;
+  const uint64_t guardRefusals = mm::db::rowGuardRefusals();
   run.status = mm::host::hostMain(static_cast<int>(args.size()), argv.data(), out, err);
   run.out = out.str();
   run.err = err.str();
   run.log = log.lines();
+  // The row guard refuses only what no handler asked: a refusal of it is a
+  // handler that changed a row (or made a call) without its question.
+  EXPECT_EQ(mm::db::rowGuardRefusals(), guardRefusals)
+      << commandLine(request, user) << "\nwas refused by the row guard at " << mm::db::lastRowGuardRefusal()
+      << ": its handler changed that row without asking the right";
   return run;
 }
 

@@ -181,8 +181,9 @@ class Noting {
   }
 };
 
-// A connection of the test's own to PATH, without the change record's hook
-// or the read hook's authorizer and trace.
+// A connection of the test's own to PATH (the data layer's row-change hook,
+// which the change record chains after, is not on it), without the read
+// hook's authorizer and trace.
 sqlite3* openOwn(const std::string& path, int flags, std::string& error) {
   sqlite3* c = nullptr;
   if (sqlite3_open_v2(path.c_str(), &c, flags, nullptr) != SQLITE_OK) {
@@ -190,7 +191,6 @@ sqlite3* openOwn(const std::string& path, int flags, std::string& error) {
     sqlite3_close(c);
     return nullptr;
   }
-  sqlite3_preupdate_hook(c, nullptr, nullptr);
   sqlite3_set_authorizer(c, nullptr, nullptr);
   sqlite3_trace_v2(c, 0, nullptr, nullptr);
   sqlite3_busy_timeout(c, 10000);

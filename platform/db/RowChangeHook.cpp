@@ -1,0 +1,269 @@
+// The row-change hook and the guard's notes (RowChangeHook.h).
+#define SQLITE_ENABLE_PREUPDATE_HOOK 1
+#include "platform/db/RowChangeHook.h"
+
+#include <strings.h>
+
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "platform/db/Engine.h"
+#include "platform/db/HookSlot.h"
+#include "platform/log/LogSink.h"
+
+namespace mm::db {
+namespace {
+
+// The context the hook is installed with on a connection to the main file;
+// null on one to the platform file.
+char g_mainFileMark;
+
+std::atomic<const RowGuard*> g_guard{nullptr};
+HookSlot<ChainedRowHook> g_chained;
+std::atomic<uint64_t> g_refusals{0};
+std::atomic<int> g_suspended{0};
+std::mutex g_lastMutex;
+std::string g_lastRefusal;
+
+// A row the turn wrote, as its first write found it.
+struct Note {
+  bool wasPresent = false;
+  SqlRow before;
+};
+
+// The calling thread's guarded request: its user, the rows its open turn
+// noted, the entities it inserted, and the guard's refusal.
+struct GuardedRequest {
+  bool guarded = false;
+  unsigned long user = 0;
+  std::map<std::pair<std::string, int64_t>, Note> rows;
+  CreatedEntities created;
+  std::string refusal;
+};
+
+GuardedRequest& request() {
+  thread_local GuardedRequest r;
+  return r;
+}
+
+SqlValue valueOf(sqlite3_value* v) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return static_cast<int64_t>(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
+    case SQLITE_NULL: return nullptr;
+    default: {
+      const auto* text = static_cast<const char*>(sqlite3_value_blob(v));
+      return std::string(text ? text : "", static_cast<size_t>(sqlite3_value_bytes(v)));
+    }
+  }
+}
+
+SqlValue columnOf(sqlite3_stmt* st, int i) {
+  switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER: return static_cast<int64_t>(sqlite3_column_int64(st, i));
+    case SQLITE_FLOAT: return sqlite3_column_double(st, i);
+    case SQLITE_NULL: return nullptr;
+    default: {
+      const auto* text = static_cast<const char*>(sqlite3_column_blob(st, i));
+      return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(st, i)));
+    }
+  }
+}
+
+// Notes the row TABLE/OLDKEY (NEWKEY) of a write of DB, when DB is the
+// thread's write connection of a guarded request that is not undoing work
+// and the guard watches TABLE.
+void note(sqlite3* db, int op, const char* table, sqlite3_int64 oldKey, sqlite3_int64 newKey) {
+  GuardedRequest& r = request();
+  if (!r.guarded || g_suspended.load(std::memory_order_relaxed) > 0) return;
+  const RowGuard* guard = g_guard.load(std::memory_order_acquire);
+  if (guard == nullptr) return;
+  const detail::ThreadState* ts = detail::threadStateIfAlive();
+  if (ts == nullptr || ts->requestScopes == 0 || ts->main.db() != db || ts->undoing || ts->undoingScopes > 0) return;
+  if (std::strncmp(table, "sqlite_", 7) == 0 || !guard->watches(table)) return;
+  if (op == SQLITE_INSERT) {
+    r.rows.try_emplace({table, newKey});
+    return;
+  }
+  const auto [at, added] = r.rows.try_emplace({table, oldKey});
+  if (added) {
+    at->second.wasPresent = true;
+    const int count = sqlite3_preupdate_count(db);
+    at->second.before.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      sqlite3_value* v = nullptr;
+      at->second.before.push_back(sqlite3_preupdate_old(db, i, &v) == SQLITE_OK && v ? valueOf(v) : nullptr);
+    }
+  }
+  // An update that moves the row to another row id writes that one too.
+  if (op == SQLITE_UPDATE && newKey != oldKey) r.rows.try_emplace({table, newKey});
+}
+
+void onPreUpdate(void* context, sqlite3* db, int op, const char* schema, const char* table, sqlite3_int64 oldKey,
+                 sqlite3_int64 newKey) {
+  if (context == &g_mainFileMark && std::strcmp(schema, "main") == 0) note(db, op, table, oldKey, newKey);
+  g_chained.call(db, op, schema, table, oldKey, newKey);
+}
+
+const SqlValue* lookUp(const std::vector<std::string>& columns, const SqlRow& values, std::string_view column) {
+  for (size_t i = 0; i < columns.size() && i < values.size(); ++i)
+    if (columns[i].size() == column.size() && strncasecmp(columns[i].c_str(), column.data(), column.size()) == 0)
+      return &values[i];
+  return nullptr;
+}
+
+// Runs SQL with PARAMS on DB, keeping the rows (and, when COLUMNS is
+// given, the result's column names).
+SqlResult runOn(sqlite3* db, const std::string& sql, const std::vector<SqlValue>& params,
+                std::vector<std::string>* columns = nullptr) {
+  SqlResult out;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+    out.code = kErrStatement;
+    out.error = sqlite3_errmsg(db);
+    return out;
+  }
+  for (size_t i = 0; i < params.size(); ++i) {
+    const int at = static_cast<int>(i) + 1;
+    if (const auto* n = std::get_if<int64_t>(&params[i])) sqlite3_bind_int64(st, at, *n);
+    else if (const auto* d = std::get_if<double>(&params[i])) sqlite3_bind_double(st, at, *d);
+    else if (const auto* s = std::get_if<std::string>(&params[i]))
+      sqlite3_bind_text(st, at, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+    else sqlite3_bind_null(st, at);
+  }
+  if (columns != nullptr)
+    for (int i = 0; i < sqlite3_column_count(st); ++i) columns->emplace_back(sqlite3_column_name(st, i));
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    SqlRow row;
+    for (int i = 0; i < sqlite3_column_count(st); ++i) row.push_back(columnOf(st, i));
+    out.rows.push_back(std::move(row));
+  }
+  if (rc != SQLITE_DONE) {
+    out.code = kErrStatement;
+    out.error = sqlite3_errmsg(db);
+  } else if (out.rows.empty()) {
+    out.code = kNoData;
+  }
+  sqlite3_finalize(st);
+  return out;
+}
+
+}  // namespace
+
+const SqlValue* ChangedRow::value(std::string_view column) const {
+  return isPresent ? lookUp(columns, after, column) : wasPresent ? lookUp(columns, before, column) : nullptr;
+}
+
+const SqlValue* ChangedRow::valueBefore(std::string_view column) const {
+  return wasPresent ? lookUp(columns, before, column) : nullptr;
+}
+
+std::set<std::string> ChangedRow::changedColumns() const {
+  std::set<std::string> out;
+  if (!wasPresent || !isPresent) return out;
+  for (size_t i = 0; i < columns.size() && i < before.size() && i < after.size(); ++i)
+    if (!(before[i] == after[i])) out.insert(columns[i]);
+  return out;
+}
+
+void setRowGuard(const RowGuard* guard) { g_guard.store(guard, std::memory_order_release); }
+
+void guardRequestRows(unsigned long user) {
+  const detail::ThreadState* ts = detail::threadStateIfAlive();
+  GuardedRequest& r = request();
+  if (ts == nullptr || ts->requestScopes == 0 || ts->requestAccess != RequestAccess::Writes || r.guarded) return;
+  r.guarded = true;
+  r.user = user;
+}
+
+std::string rowGuardRefusal() { return request().refusal; }
+
+uint64_t rowGuardRefusals() { return g_refusals.load(); }
+
+std::string lastRowGuardRefusal() {
+  std::lock_guard<std::mutex> lock(g_lastMutex);
+  return g_lastRefusal;
+}
+
+SqlResult readInTurn(const std::string& sql, const std::vector<SqlValue>& params) {
+  const detail::ThreadState* ts = detail::threadStateIfAlive();
+  if (ts == nullptr || ts->main.db() == nullptr) {
+    SqlResult out;
+    out.code = kErrStatement;
+    out.error = "no write connection is open";
+    return out;
+  }
+  return runOn(ts->main.db(), sql, params);
+}
+
+void setChainedRowHook(ChainedRowHook hook, void* context) { g_chained.set(hook, context); }
+
+namespace test {
+
+RowGuardSuspended::RowGuardSuspended() { g_suspended.fetch_add(1); }
+RowGuardSuspended::~RowGuardSuspended() { g_suspended.fetch_sub(1); }
+
+}  // namespace test
+
+namespace detail {
+
+void installRowChangeHook(sqlite3* db, bool mainFile) {
+  sqlite3_preupdate_hook(db, onPreUpdate, mainFile ? &g_mainFileMark : nullptr);
+}
+
+std::string askRowGuard(ThreadState& ts) {
+  GuardedRequest& r = request();
+  const RowGuard* guard = g_guard.load(std::memory_order_acquire);
+  if (!r.guarded || guard == nullptr || r.rows.empty()) return {};
+  std::vector<ChangedRow> changed;
+  changed.reserve(r.rows.size());
+  std::string refusal;
+  for (const auto& [key, noted] : r.rows) {
+    ChangedRow row;
+    row.table = key.first;
+    row.rowid = key.second;
+    row.wasPresent = noted.wasPresent;
+    row.before = noted.before;
+    const SqlResult now =
+        runOn(ts.main.db(), "SELECT * FROM \"" + row.table + "\" WHERE rowid = ?1", {row.rowid}, &row.columns);
+    if (!now.ok()) {
+      refusal = "the rows the request changed could not be read back (" + row.table + "): " + now.error;
+      break;
+    }
+    row.isPresent = !now.rows.empty();
+    if (row.isPresent) row.after = now.rows.front();
+    // What a savepoint's rollback undid reads back as it was.
+    if (row.wasPresent == row.isPresent && (!row.isPresent || row.before == row.after)) continue;
+    changed.push_back(std::move(row));
+  }
+  std::string refused = "the rows read back";
+  if (refusal.empty() && !changed.empty()) refusal = guard->ask(changed, r.user, r.created, refused);
+  if (refusal.empty()) return {};
+  g_refusals.fetch_add(1);
+  {
+    std::lock_guard<std::mutex> lock(g_lastMutex);
+    g_lastRefusal = refused + ": " + refusal;
+  }
+  mm::log::write(mm::log::Level::Error, "mm::db::RowGuard",
+                 "the request's changes are refused at " + refused + ": " + refusal);
+  if (r.refusal.empty()) r.refusal = refusal;
+  return refusal;
+}
+
+void forgetTurnRows() { request().rows.clear(); }
+
+void forgetGuardedRequest() {
+  GuardedRequest& r = request();
+  r.guarded = false;
+  r.user = 0;
+  r.rows.clear();
+  r.created.clear();
+  r.refusal.clear();
+}
+
+}  // namespace detail
+
+}  // namespace mm::db

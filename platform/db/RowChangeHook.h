@@ -1,0 +1,148 @@
+// The row-change hook of the data layer: SQLite's pre-update hook, installed
+// on every connection the layer opens (each thread's write connection to the
+// main file, a request worker's included, and its connection to the platform
+// file), and the row guard it serves.
+//
+// On a thread's write connection to the main file, while a writing request
+// the frame guards (guardRequestRows) holds its turn and is not undoing
+// work, the hook notes each row of the "main" schema of a table the guard
+// watches the first time the turn writes it: its table, row id and values
+// before.  It does nothing else per row.  Before the turn commits (its end,
+// a commit point, the commit before an outside call: RequestTran.cpp), the
+// layer reads each noted row back in the turn and hands the guard those that
+// differ (ChangedRow); the guard asks the user's right on the entities each
+// belongs to and names the first one no right covers, which refuses the
+// commit: the turn is rolled back and the request fails with that text.
+// Rows of an attached schema, of the platform file, or written while the
+// request undoes what it did (its put-backs, an undo to a commit point) are
+// never noted.
+//
+// SQLite keeps one pre-update hook per connection: a test that wants to see
+// every row write (the oracles' change record) chains its hook after this
+// one (setChainedRowHook) instead of installing its own; the chained hook
+// is handed every change of every connection the layer opens, platform file
+// included, after the guard's note.
+//
+// Ownership: the guard and the chained hook's context belong to their
+// setters and outlive the requests.  Thread-safety: setRowGuard and
+// setChainedRowHook may run on any thread; the notes and a request's guard
+// state are the calling thread's own.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/db/SqlExec.h"
+#include "platform/db/SqlValue.h"
+
+namespace mm::db {
+
+// One row of the main file a turn changed: as it was before the turn's first
+// write of it and as it stands when the turn is about to commit.
+struct ChangedRow {
+  std::string table;
+  int64_t rowid = 0;
+  std::vector<std::string> columns;  // the table's columns, in order
+  bool wasPresent = false;
+  SqlRow before;
+  bool isPresent = false;
+  SqlRow after;
+
+  bool inserted() const { return !wasPresent && isPresent; }
+  bool deleted() const { return wasPresent && !isPresent; }
+  // COLUMN (compared without regard to case) of the row as it stands, or as
+  // it was for a deleted row; null when the table has no such column.
+  const SqlValue* value(std::string_view column) const;
+  // COLUMN of the row as it was (null when it was absent).
+  const SqlValue* valueBefore(std::string_view column) const;
+  // The columns whose values differ between before and after (none for an
+  // inserted or deleted row).
+  std::set<std::string> changedColumns() const;
+};
+
+// An entity the request inserted: its entity code and id, as the guard
+// names it.  Kept for the whole request, across its turns.
+using CreatedEntities = std::set<std::pair<int, int64_t>>;
+
+// The guard the layer asks.  WATCHES: whether rows of TABLE are noted at
+// all (a table whose rows are the request's own is not).  ASK: the refusal
+// text of the first row no right of USER covers, empty when every row is
+// covered, with ROW set to the row it refused ("MMMedia#5 updated"); CREATED
+// holds the entities the request inserted in its earlier turns and gets
+// those of this turn.
+struct RowGuard {
+  bool (*watches)(std::string_view table);
+  std::string (*ask)(const std::vector<ChangedRow>& rows, unsigned long user, CreatedEntities& created,
+                     std::string& row);
+};
+
+// Sets the guard (null: none; nothing is noted).
+void setRowGuard(const RowGuard* guard);
+
+// Guards the rows of the calling thread's writing request, for USER, until
+// its outermost request scope ends.  Does nothing outside a writing
+// request's scope or when one is guarded already.
+void guardRequestRows(unsigned long user);
+
+// The guard's refusal of the calling thread's request, empty when it was
+// not refused by the guard (cleared when the outermost scope ends).
+std::string rowGuardRefusal();
+// How many commits the guard refused in this process, and the last refusal
+// with the row it refused ("MMMedia#5 updated: <text>"): what the oracles
+// count as a failure of the handler that did not ask.
+uint64_t rowGuardRefusals();
+std::string lastRowGuardRefusal();
+
+// A read of the calling thread's open turn on its write connection, for the
+// guard's look-ups through other rows while the turn is about to commit: it
+// sees what the turn wrote, and touches no hook, cache or count of the
+// layer.  Rows in RESULT.rows; kNoData when none.
+SqlResult readInTurn(const std::string& sql, const std::vector<SqlValue>& params);
+
+// The chained hook: handed every change the row-change hook sees, with its
+// context first (SQLite's pre-update hook's arguments).  Null: none.
+using ChainedRowHook = void (*)(void* context, sqlite3* db, int op, const char* schema, const char* table,
+                                sqlite3_int64 oldKey, sqlite3_int64 newKey);
+void setChainedRowHook(ChainedRowHook hook, void* context);
+
+namespace test {
+
+// While one is alive, the guard notes no row of any thread: for the
+// oracles' own tests, whose planted handlers change rows no right covers so
+// that the oracle must catch them.  Scopes may nest.
+class RowGuardSuspended {
+ public:
+  RowGuardSuspended();
+  ~RowGuardSuspended();
+  RowGuardSuspended(const RowGuardSuspended&) = delete;
+  RowGuardSuspended& operator=(const RowGuardSuspended&) = delete;
+};
+
+}  // namespace test
+
+namespace detail {
+
+struct ThreadState;
+
+// Installs the hook on DB, a connection to the main file (MAINFILE) or to
+// the platform file.
+void installRowChangeHook(sqlite3* db, bool mainFile);
+
+// Reads the rows the turn of TS noted and asks the guard: the refusal text,
+// empty when the turn may commit (or nothing was noted).  A refusal is
+// counted and kept as the request's.
+std::string askRowGuard(ThreadState& ts);
+// Forgets the turn's notes (its end, committed or not).
+void forgetTurnRows();
+// Forgets the request's guard state (its outermost scope's end).
+void forgetGuardedRequest();
+
+}  // namespace detail
+
+}  // namespace mm::db

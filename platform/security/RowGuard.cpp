@@ -1,0 +1,225 @@
+// The row guard's asking (RowGuard.h): the covers of the changed rows of a
+// turn, each need asked once per turn through the rights layer.
+#include "platform/security/RowGuard.h"
+
+#include <map>
+#include <tuple>
+#include <utility>
+
+#include "platform/db/SqlExec.h"
+#include "platform/security/GrantedRights.h"
+#include "platform/security/RightsQuery.h"
+
+namespace mm::security {
+namespace rowguard {
+
+Cover entity(int entityCode, int64_t id, std::vector<int> rights) {
+  Cover c;
+  c.ways.push_back(Way{Need{entityCode, id, std::move(rights), false}});
+  return c;
+}
+
+Cover capability(int capability) {
+  Cover c;
+  c.ways.push_back(Way{Need{0, 0, {capability}, true}});
+  return c;
+}
+
+Cover unasked() {
+  Cover c;
+  c.unasked = true;
+  return c;
+}
+
+Cover nothing(std::string problem) {
+  Cover c;
+  c.problem = std::move(problem);
+  return c;
+}
+
+Cover both(Cover a, const Cover& b) {
+  if (a.unasked && a.ways.empty()) return b;
+  if (b.unasked && b.ways.empty()) return a;
+  if (!a.problem.empty() || !b.problem.empty()) {
+    a.ways.clear();
+    if (a.problem.empty()) a.problem = b.problem;
+    return a;
+  }
+  // A cover without ways yet (the start of a join) takes B's.
+  if (a.ways.empty()) return b;
+  if (b.ways.empty()) return a;
+  std::vector<Way> joined;
+  for (const Way& x : a.ways)
+    for (const Way& y : b.ways) {
+      Way w = x;
+      w.insert(w.end(), y.begin(), y.end());
+      joined.push_back(std::move(w));
+    }
+  a.ways = std::move(joined);
+  return a;
+}
+
+Cover either(Cover a, const Cover& b) {
+  if (!a.problem.empty()) return b;
+  if (!b.problem.empty()) return a;
+  a.ways.insert(a.ways.end(), b.ways.begin(), b.ways.end());
+  a.unasked = a.unasked || b.unasked;
+  return a;
+}
+
+int64_t intOf(const mm::db::SqlValue* value) {
+  if (value == nullptr) return 0;
+  if (const auto* n = std::get_if<int64_t>(value)) return *n;
+  if (const auto* d = std::get_if<double>(value)) return static_cast<int64_t>(*d);
+  if (const auto* s = std::get_if<std::string>(value)) {
+    try {
+      return std::stoll(*s);
+    } catch (...) {
+      return 0;
+    }
+  }
+  return 0;
+}
+
+std::vector<int64_t> columnsIn(const std::string& table, const std::string& key, int64_t value,
+                               const std::string& column) {
+  const mm::db::SqlResult r = mm::db::readInTurn(
+      "SELECT \"" + column + "\" FROM \"" + table + "\" WHERE \"" + key + "\" = ?1 ORDER BY rowid", {value});
+  std::vector<int64_t> out;
+  for (const mm::db::SqlRow& row : r.rows) out.push_back(intOf(&row.front()));
+  return out;
+}
+
+std::optional<int64_t> columnIn(const std::string& table, const std::string& key, int64_t value,
+                                const std::string& column) {
+  const std::vector<int64_t> found = columnsIn(table, key, value, column);
+  if (found.empty()) return std::nullopt;
+  return found.front();
+}
+
+Cover rowCover(const mm::db::ChangedRow& row) {
+  if (ownTables().count(row.table)) return unasked();
+  const auto& rules = entityTables();
+  const auto rule = rules.find(row.table);
+  if (rule == rules.end()) return unasked();
+  Cover c = rule->second(row);
+  // An update asks the entities of the row as it was too: the same change
+  // seen from its old values (the same columns change).
+  if (row.wasPresent && row.isPresent) {
+    mm::db::ChangedRow was = row;
+    std::swap(was.before, was.after);
+    c = both(c, rule->second(was));
+  }
+  return c;
+}
+
+}  // namespace rowguard
+
+namespace {
+
+using rowguard::Cover;
+using rowguard::Need;
+using rowguard::Way;
+
+// The answers of one turn's questions, each asked once.
+class TurnRights {
+ public:
+  explicit TurnRights(unsigned long user) : user_(user) {}
+
+  // Whether the user holds one of NEED's rights.
+  bool holds(const Need& need) {
+    for (const int right : need.rights) {
+      const auto key = std::make_tuple(need.capability, need.entityCode, need.id, right);
+      auto known = answers_.find(key);
+      if (known == answers_.end()) known = answers_.emplace(key, ask(need, right)).first;
+      if (known->second == Answer::Yes) return true;
+    }
+    return false;
+  }
+
+ private:
+  Answer ask(const Need& need, int right) {
+    if (session_.status() != 0) return Answer::Error;
+    if (need.capability) return capabilityHeld(session_, user_, right, 0);
+    EntityRightQuestion q;
+    q.userId = user_;
+    q.right = right;
+    q.entityCode = need.entityCode;
+    q.entityId = static_cast<unsigned long>(need.id);
+    return entityRightHeld(session_, q);
+  }
+
+  unsigned long user_;
+  mm::db::ReadSession session_;
+  std::map<std::tuple<bool, int, int64_t, int>, Answer> answers_;
+};
+
+std::string describe(const mm::db::ChangedRow& row) {
+  return row.table + "#" + std::to_string(row.rowid) +
+         (row.inserted() ? " inserted" : row.deleted() ? " deleted" : " updated");
+}
+
+std::string refusalOf(const Need& need, unsigned long user) {
+  if (need.capability) return capabilityRefusalText(need.rights.front(), user);
+  return entityRefusalText(need.rights.empty() ? 0 : need.rights.front(), need.entityCode, user,
+                           static_cast<unsigned long>(need.id));
+}
+
+// The first need of COVER's ways the user does not hold, or null when one
+// way is held whole.  A need on an entity of CREATED is held: its insertion
+// was asked the add right of its kind.
+const Need* firstUnheld(const Cover& cover, const mm::db::CreatedEntities& created, TurnRights& rights) {
+  const Need* first = nullptr;
+  for (const Way& way : cover.ways) {
+    const Need* missing = nullptr;
+    for (const Need& need : way) {
+      if (!need.capability && need.id != 0 && created.count({need.entityCode, need.id})) continue;
+      if (!rights.holds(need)) {
+        missing = &need;
+        break;
+      }
+    }
+    if (missing == nullptr) return nullptr;
+    if (first == nullptr) first = missing;
+  }
+  return first;
+}
+
+std::string ask(const std::vector<mm::db::ChangedRow>& rows, unsigned long user, mm::db::CreatedEntities& created,
+                std::string& refused) {
+  // The entities the turn makes: a later row of the turn naming one leans
+  // on its insertion's question.
+  mm::db::CreatedEntities made = created;
+  for (const mm::db::ChangedRow& row : rows)
+    if (row.inserted())
+      if (const auto entity = rowguard::entityMade(row)) made.insert(*entity);
+  TurnRights rights(user);
+  for (const mm::db::ChangedRow& row : rows) {
+    const Cover cover = rowguard::rowCover(row);
+    if (cover.unasked && cover.ways.empty()) continue;
+    if (cover.ways.empty()) {
+      if (cover.problem.empty()) continue;
+      refused = describe(row);
+      return "the change names no entity a right could be asked on: " + cover.problem;
+    }
+    // An entity's own inserted row is asked the add right of its kind.
+    const mm::db::CreatedEntities& leaning = row.inserted() && rowguard::entityMade(row) ? created : made;
+    if (cover.unasked) continue;
+    if (const Need* missing = firstUnheld(cover, leaning, rights)) {
+      refused = describe(row);
+      return refusalOf(*missing, user);
+    }
+  }
+  created = std::move(made);
+  return {};
+}
+
+bool watches(std::string_view table) { return rowguard::entityTables().count(table) > 0; }
+
+const mm::db::RowGuard kGuard{&watches, &ask};
+
+}  // namespace
+
+void installRowGuard() { mm::db::setRowGuard(&kGuard); }
+
+}  // namespace mm::security

@@ -1,0 +1,454 @@
+// The row guard's declaration of the main file's tables (RowGuard.h): per
+// table, and per kind of change, the entities a changed row belongs to and
+// the rights any handler asks for such a change (so a user who holds the
+// right a handler asks is never refused here), or that the table's rows
+// are the request's own or belong to no entity.
+//   - a library's rows: administer it (its management option bits, manage
+//     besides; its name, enabled state and maintenance mode, manage alone;
+//     a medium moved between libraries or groups, administer or manage; an
+//     export, administer or media movement); a shelf library's, media
+//     movement on it (its stored type decides); a new library, administer
+//     every library (a shelf library, media movement on every library);
+//   - a media agent's rows: manage it; a client's: manage the client or it
+//     as a media agent, and any other client that answers to a name it
+//     takes;
+//   - export locations and containers: manage them; a new one, the add
+//     right of its kind;
+//   - a storage policy, its copies and deduplication stores: the storage
+//     configuration, or the deduplication right on the storage policy;
+//   - settings of the whole central server: the storage configuration;
+//   - a job's administrative row: the storage policy of the copy it works
+//     on, or the storage configuration (without a copy, the job's other
+//     rows, which its own question covers).
+#include <strings.h>
+
+#include "platform/security/RowGuard.h"
+#include "platform/security/SecurityRights.h"
+
+namespace mm::security::rowguard {
+namespace {
+
+using mm::db::ChangedRow;
+
+const std::vector<int> kAdmin = {kRightAdminister};
+const std::vector<int> kManageOnly = {kRightManage};
+const std::vector<int> kAdminOrManage = {kRightAdminister, kRightManage};
+const std::vector<int> kAdminOrMovement = {kRightAdminister, kRightMediaMovement};
+const std::vector<int> kAnyLibraryRight = {kRightAdminister, kRightManage, kRightMediaMovement};
+const std::vector<int> kDedupOnly = {kRightDedupOperations};
+const std::vector<int> kDedupOrRecovery = {kRightDedupOperations, kRightDedupRecovery};
+
+constexpr int64_t kShelfLibraryType = 8;
+
+int64_t col(const ChangedRow& r, std::string_view column) { return intOf(r.value(column)); }
+int64_t colBefore(const ChangedRow& r, std::string_view column) { return intOf(r.valueBefore(column)); }
+
+Cover storage() { return capability(kCapabilityManageStorage); }
+
+// The library LIBRARY with one of RIGHTS; a shelf library's only right is
+// media movement.
+Cover library(int64_t id, const std::vector<int>& rights) {
+  if (id != 0 && columnIn("MMLibrary", "LibraryId", id, "LibraryTypeId") == kShelfLibraryType)
+    return entity(kEntityLibrary, id, {kRightMediaMovement});
+  return entity(kEntityLibrary, id, rights);
+}
+
+// The library of the row of TABLE whose KEY is ID.
+Cover libraryOf(const std::string& table, const std::string& key, int64_t id, const std::vector<int>& rights) {
+  const std::optional<int64_t> found = columnIn(table, key, id, "LibraryId");
+  if (!found) return nothing(table + " " + std::to_string(id) + " has no row");
+  return library(*found, rights);
+}
+
+Cover libraryOfDrive(int64_t drive, const std::vector<int>& rights) {
+  const std::optional<int64_t> pool = columnIn("MMDrive", "DriveId", drive, "MasterPoolId");
+  if (!pool) return nothing("drive " + std::to_string(drive) + " has no row");
+  return libraryOf("MMMasterPool", "MasterPoolId", *pool, rights);
+}
+
+Cover libraryOfMedium(int64_t medium, const std::vector<int>& rights) {
+  return libraryOf("MMMedia", "MediaId", medium, rights);
+}
+
+Cover librariesOfMountPath(int64_t path, const std::vector<int>& rights) {
+  Cover c = libraryOf("MMMountPath", "MountPathId", path, rights);
+  for (int64_t device : columnsIn("MMMountPathToStorageDevice", "MountPathId", path, "DeviceId"))
+    for (int64_t other : columnsIn("MMMountPathToStorageDevice", "DeviceId", device, "MountPathId"))
+      if (other != path) c = both(c, libraryOf("MMMountPath", "MountPathId", other, rights));
+  return c;
+}
+
+// The libraries of every mount path a storage device is under.
+Cover librariesOfDevice(int64_t device) {
+  Cover c;
+  for (int64_t path : columnsIn("MMMountPathToStorageDevice", "DeviceId", device, "MountPathId"))
+    c = both(c, librariesOfMountPath(path, kAdmin));
+  return c.ways.empty() && c.problem.empty() ? nothing("the device is under no mount path") : c;
+}
+
+// The library the row names in its LibraryId column.
+Cover byLibraryColumn(const ChangedRow& r) { return library(col(r, "LibraryId"), kAdmin); }
+
+Cover client(int64_t id) {
+  return either(entity(kEntityClient, id, kManageOnly), entity(kEntityMediaAgent, id, kManageOnly));
+}
+
+Cover mediaAgent(int64_t id) { return entity(kEntityMediaAgent, id, kManageOnly); }
+
+Cover exportLocation(int64_t id) {
+  if (id == 0) return Cover{};
+  return entity(kEntityExportLocation, id, kManageOnly);
+}
+
+Cover addExportLocation() {
+  return either(entity(kEntityExportLocation, 0, kManageOnly), entity(kEntityLibrary, 0, kAdmin));
+}
+
+// A deduplication store: the storage configuration, or one of RIGHTS on its
+// copy's storage policy.
+Cover store(int64_t id, const std::vector<int>& rights) {
+  Cover c = storage();
+  const std::optional<int64_t> copy = columnIn("archCopySIDBStore", "SIDBStoreId", id, "CopyId");
+  if (!copy) return c;
+  if (const std::optional<int64_t> policy = columnIn("archGroupCopy", "id", *copy, "archGroupId"))
+    c = either(c, entity(kEntityStoragePolicy, *policy, rights));
+  return c;
+}
+
+// The storage policy of the copy COPY: the storage configuration, or its
+// deduplication right.
+Cover copyPolicy(int64_t copy) {
+  const std::optional<int64_t> policy = columnIn("archGroupCopy", "id", copy, "archGroupId");
+  if (!policy) return nothing("copy " + std::to_string(copy) + " has no row");
+  return either(storage(), entity(kEntityStoragePolicy, *policy, kDedupOnly));
+}
+
+// The entity a row names by its entity type (the console's numbering) and id.
+Cover entityOfType(int64_t type, int64_t id) {
+  switch (type) {
+    case 9: return library(id, kAnyLibraryRight);
+    case 10:
+    case 11: return either(storage(), mediaAgent(id));
+    case 3: return client(id);
+    case 46: return libraryOfMedium(id, kAnyLibraryRight);
+    case 51: return libraryOfDrive(id, kAdmin);
+    case 17:
+    case 52: return librariesOfMountPath(id, kAdmin);
+    case 115: return store(id, kDedupOrRecovery);
+    case 18: {
+      const std::optional<int64_t> policy = columnIn("archGroupCopy", "id", id, "archGroupId");
+      if (!policy) return nothing("copy " + std::to_string(id) + " has no row");
+      return either(storage(), entity(kEntityStoragePolicy, *policy, kDedupOrRecovery));
+    }
+    case 53: return either(entity(kEntityExportLocation, id, kManageOnly), entity(kEntityLibrary, 0, kAdmin));
+    case 67: return libraryOf("MMSpareGroup", "SpareGroupId", id, kAdminOrManage);
+    case 21: return entity(kEntityMovementPolicy, id, kManageOnly);
+    case 130: return entity(kEntityContainer, id, kManageOnly);
+    default: return nothing("entity type " + std::to_string(type) + " is not one the guard knows");
+  }
+}
+
+// The settings of an entity by type and id: a library's, a medium's need
+// administering the library.
+Cover settingsOf(int64_t type, int64_t id) {
+  if (type == 9) return library(id, kAdmin);
+  if (type == 46) return libraryOfMedium(id, kAdmin);
+  return entityOfType(type, id);
+}
+
+int64_t changedBits(const ChangedRow& r, std::string_view column) { return colBefore(r, column) ^ col(r, column); }
+
+// A library's own row: administer it; its management option bits need
+// manage besides; its name, enabled state and maintenance mode alone may be
+// edited under manage.  A new library: administer every library (a shelf
+// library: media movement on every library).
+Cover libraryRow(const ChangedRow& r) {
+  const int64_t id = col(r, "LibraryId");
+  if (r.inserted())
+    return col(r, "LibraryTypeId") == kShelfLibraryType ? entity(kEntityLibrary, 0, {kRightMediaMovement})
+                                                        : entity(kEntityLibrary, 0, kAdmin);
+  if (r.deleted()) return library(id, kAdmin);
+  const std::set<std::string> columns = r.changedColumns();
+  bool editOnly = true;
+  for (const std::string& column : columns)
+    editOnly = editOnly && (column == "LibraryEnabled" || column == "AliasName" ||
+                            (column == "ExtendedAttributes" && (changedBits(r, "ExtendedAttributes") & ~int64_t{0x200}) == 0));
+  Cover c = library(id, kAdmin);
+  if (columns.count("ExtendedAttributes") && (changedBits(r, "ExtendedAttributes") & 0x800))
+    c = both(c, library(id, kManageOnly));
+  if (columns.count("LibraryAttribute") && (changedBits(r, "LibraryAttribute") & 0x30))
+    c = both(c, library(id, kManageOnly));
+  return editOnly ? either(c, library(id, kManageOnly)) : c;
+}
+
+// A medium: moved to another library, administer or manage it; placed or
+// exported (its location, export location, container), administer or media
+// movement on its library, or for the container alone the containers it
+// leaves and enters, and managing an export location it is placed at;
+// every other column, administer.  A new medium: its library and the
+// location and container it is placed at.
+Cover mediumRow(const ChangedRow& r) {
+  const int64_t id = col(r, "LibraryId");
+  if (r.inserted()) {
+    Cover c = both(library(id, kAdmin), exportLocation(col(r, "ExportLocationId")));
+    if (col(r, "ContainerId") > 0) c = both(c, entity(kEntityContainer, col(r, "ContainerId"), kManageOnly));
+    return c;
+  }
+  if (r.deleted()) return library(id, kAdmin);
+  const std::set<std::string> columns = r.changedColumns();
+  if (columns.count("LibraryId")) return library(id, kAdminOrManage);
+  Cover c;
+  bool administer = false;
+  for (const std::string& column : columns) {
+    if (column == "SpareGroupId") {
+      c = both(c, library(id, kAdminOrManage));
+    } else if (column == "ExportLocationId" || column == "MediaLocation" || column == "LastExportTime") {
+      c = both(c, library(id, kAdminOrMovement));
+      if (column == "ExportLocationId") c = both(c, exportLocation(col(r, "ExportLocationId")));
+    } else if (column == "ContainerId") {
+      const int64_t left = colBefore(r, "ContainerId"), entered = col(r, "ContainerId");
+      Cover byLibrary = library(id, kAdminOrMovement);
+      Cover byContainers;
+      if (entered != 0) {
+        const Cover target = entity(kEntityContainer, entered, kManageOnly);
+        byLibrary = both(byLibrary, target);
+        byContainers = target;
+      }
+      if (left != 0) byContainers = both(byContainers, entity(kEntityContainer, left, kManageOnly));
+      c = both(c, byContainers.ways.empty() ? byLibrary : either(byLibrary, byContainers));
+    } else {
+      administer = true;
+    }
+  }
+  if (administer) c = both(c, library(id, kAdmin));
+  return c;
+}
+
+// A barcode pattern: the storage configuration, or administer every
+// library whose spare groups use it.
+Cover patternRow(int64_t pattern) {
+  Cover groups;
+  for (int64_t group : columnsIn("MMSpareGroupToPatterns", "PatternId", pattern, "spareGroupId"))
+    groups = both(groups, libraryOf("MMSpareGroup", "SpareGroupId", group, kAdmin));
+  return groups.ways.empty() ? storage() : either(storage(), groups);
+}
+
+// A client: manage it (or it as a media agent); a name or host name it
+// takes that another client answers to names that client too.
+Cover clientRow(const ChangedRow& r) {
+  const int64_t id = col(r, "id");
+  Cover c = client(id);
+  const std::set<std::string> columns = r.changedColumns();
+  for (const char* column : {"name", "net_hostname"}) {
+    if (!columns.count(column)) continue;
+    const mm::db::SqlValue* taken = r.value(column);
+    const auto* name = taken ? std::get_if<std::string>(taken) : nullptr;
+    if (name == nullptr || name->empty()) continue;
+    const mm::db::SqlResult others = mm::db::readInTurn(
+        "SELECT id FROM APP_Client WHERE id <> ?1 AND (name = ?2 COLLATE NOCASE OR net_hostname = ?2 COLLATE NOCASE)",
+        {id, *name});
+    for (const mm::db::SqlRow& other : others.rows) c = both(c, client(intOf(&other.front())));
+  }
+  return c;
+}
+
+Cover accessPathRow(const ChangedRow& r) {
+  const int64_t path = col(r, "IdxAccessPathId");
+  Cover agents;
+  for (int64_t id : {colBefore(r, "ClientId"), col(r, "ClientId")})
+    if (id != 0) agents = both(agents, mediaAgent(id));
+  const std::vector<int64_t> stores = columnsIn("IdxSIDBSubStore", "IdxAccessPathId", path, "SIDBStoreId");
+  if (stores.empty()) return agents.ways.empty() ? storage() : either(storage(), agents);
+  Cover c = agents;
+  for (int64_t s : stores) c = both(c, store(s, kDedupOnly));
+  return either(storage(), c);
+}
+
+Cover indexCache(int64_t cache) {
+  Cover agents;
+  for (int64_t id : columnsIn("IdxAccessPath", "IdxCacheId", cache, "ClientId")) agents = both(agents, mediaAgent(id));
+  for (int64_t s : columnsIn("IdxSIDBSubStore", "IdxCacheId", cache, "SIDBStoreId")) agents = both(agents, store(s, kDedupOnly));
+  return agents.ways.empty() ? storage() : either(storage(), agents);
+}
+
+Cover subStoreRow(const ChangedRow& r) {
+  const std::set<std::string> columns = r.changedColumns();
+  const bool recovery = columns.size() == 1 && columns.count("Status");
+  Cover c = store(col(r, "SIDBStoreId"), recovery ? kDedupOrRecovery : kDedupOnly);
+  if (r.inserted() || columns.count("ClientId"))
+    for (int64_t id : {colBefore(r, "ClientId"), col(r, "ClientId")})
+      if (id != 0) c = either(storage(), both(c, mediaAgent(id)));
+  return c;
+}
+
+Cover clientPropertyRow(const ChangedRow& r) {
+  Cover c = client(col(r, "ClientId"));
+  const mm::db::SqlValue* name = r.value("Name");
+  const auto* text = name ? std::get_if<std::string>(name) : nullptr;
+  if (r.isPresent && text && *text == "UpdateCacheAgentId") {
+    const int64_t agent = col(r, "Value");
+    if (agent != 0 && agent != 1) c = both(c, mediaAgent(agent));
+  }
+  return c;
+}
+
+Cover exportRequestRow(const ChangedRow& r) {
+  return both(either(library(col(r, "LibraryId"), kAdminOrMovement), entity(kEntityMovementPolicy, 0, kManageOnly)),
+              exportLocation(col(r, "ExportLocationId")));
+}
+
+Cover serverWide(const ChangedRow&) { return storage(); }
+
+}  // namespace
+
+const std::map<std::string, TableRule, std::less<>>& entityTables() {
+  static const std::map<std::string, TableRule, std::less<>> rules = {
+      {"MMLibrary", libraryRow},
+      {"MMMedia", mediumRow},
+      {"MMSpareGroup", byLibraryColumn},
+      {"MMSpareGroupToPatterns",
+       [](const ChangedRow& r) {
+         Cover c = libraryOf("MMSpareGroup", "SpareGroupId", col(r, "spareGroupId"), kAdmin);
+         for (int64_t group : columnsIn("MMSpareGroupToPatterns", "PatternId", col(r, "PatternId"), "spareGroupId"))
+           if (group != col(r, "spareGroupId")) c = both(c, libraryOf("MMSpareGroup", "SpareGroupId", group, kAdmin));
+         return c;
+       }},
+      {"MMDrive", [](const ChangedRow& r) { return libraryOf("MMMasterPool", "MasterPoolId", col(r, "MasterPoolId"), kAdmin); }},
+      {"MMDrivePool",
+       [](const ChangedRow& r) { return libraryOf("MMMasterPool", "MasterPoolId", col(r, "MasterPoolId"), kAdmin); }},
+      {"MMMasterPool", byLibraryColumn},
+      {"MMDriveController", [](const ChangedRow& r) { return libraryOfDrive(col(r, "DriveId"), kAdmin); }},
+      {"MMLibraryController", byLibraryColumn},
+      {"MMMountPath", byLibraryColumn},
+      {"MMBay", byLibraryColumn},
+      {"MMSlot", [](const ChangedRow& r) { return libraryOf("MMBay", "BayId", col(r, "BayId"), kAdminOrManage); }},
+      {"MMLibraryCAPForAction", byLibraryColumn},
+      {"MMExportRequest", exportRequestRow},
+      {"MMMediaRefreshing", [](const ChangedRow& r) { return libraryOfMedium(col(r, "MediaId"), kAdmin); }},
+      {"MMMediaSide", [](const ChangedRow& r) { return libraryOfMedium(col(r, "MediaId"), kAdmin); }},
+      {"MMVolume",
+       [](const ChangedRow& r) {
+         if (const int64_t medium = col(r, "MediaId")) return libraryOfMedium(medium, kAdmin);
+         if (const int64_t path = col(r, "CurrMountPathId")) return librariesOfMountPath(path, kAdmin);
+         return nothing("the volume names no medium or mount path");
+       }},
+      {"MMDeviceController", [](const ChangedRow& r) { return librariesOfDevice(col(r, "DeviceId")); }},
+      {"MMDevice", [](const ChangedRow& r) { return librariesOfDevice(col(r, "DeviceId")); }},
+      {"archChunk",
+       [](const ChangedRow& r) {
+         const std::optional<int64_t> medium = columnIn("MMVolume", "VolumeId", col(r, "volumeId"), "MediaId");
+         if (!medium) return nothing("the chunk's volume has no row");
+         return libraryOfMedium(*medium, kAdmin);
+       }},
+      {"archChunkMapping",
+       [](const ChangedRow& r) {
+         const std::optional<int64_t> volume = columnIn("archChunk", "id", col(r, "archChunkId"), "volumeId");
+         const std::optional<int64_t> medium = volume ? columnIn("MMVolume", "VolumeId", *volume, "MediaId") : std::nullopt;
+         if (!medium) return nothing("the mapped chunk's volume has no row");
+         return libraryOfMedium(*medium, kAdmin);
+       }},
+      {"MMResourceToJob",
+       [](const ChangedRow& r) {
+         const std::optional<int64_t> drive = columnIn("MMResource", "ReservationId", col(r, "ReservationId"), "DriveId");
+         if (!drive || *drive == 0) return nothing("the reservation names no drive");
+         return libraryOfDrive(*drive, kAdmin);
+       }},
+      {"IdxPool",
+       [](const ChangedRow& r) {
+         Cover agents;
+         for (int64_t cache : columnsIn("IdxCache", "IdxPoolId", col(r, "IdxPoolId"), "IdxCacheId"))
+           for (int64_t id : columnsIn("IdxAccessPath", "IdxCacheId", cache, "ClientId")) agents = both(agents, mediaAgent(id));
+         return agents.ways.empty() ? storage() : either(storage(), agents);
+       }},
+      {"JMAdminJobInfoTable",
+       [](const ChangedRow& r) {
+         const int64_t copy = col(r, "archGrpCopyID");
+         if (copy == 0) return unasked();
+         const std::optional<int64_t> policy = columnIn("archGroupCopy", "id", copy, "archGroupId");
+         return policy ? either(storage(), entity(kEntityStoragePolicy, *policy, kDedupOrRecovery)) : storage();
+       }},
+      {"MMEntityProp", [](const ChangedRow& r) { return settingsOf(col(r, "EntityType"), col(r, "EntityId")); }},
+      {"APP_CredentialAssoc", [](const ChangedRow& r) { return settingsOf(col(r, "entityType"), col(r, "entityId")); }},
+      {"MMEntityAction",
+       [](const ChangedRow& r) {
+         const int64_t type = col(r, "EntityType"), id = col(r, "EntityId");
+         if (type == 10 || type == 11) return mediaAgent(id);
+         if (type == 3) return store(id, kDedupOnly);
+         return nothing("a delayed action on entity type " + std::to_string(type));
+       }},
+      {"MMConfigs", serverWide},
+      {"MMDriveType", serverWide},
+      {"MMMediaType", serverWide},
+      {"MMLibraryType", serverWide},
+      {"MMSanSwitch", serverWide},
+      {"APP_DomionProp", serverWide},
+      {"archPipelineConfig", serverWide},
+      {"archFile", serverWide},
+      {"MMBarCodePatterns", [](const ChangedRow& r) { return patternRow(col(r, "PatternId")); }},
+      {"MMBarCodePatternConditions", [](const ChangedRow& r) { return patternRow(col(r, "PatternId")); }},
+      {"MMHost", [](const ChangedRow& r) { return mediaAgent(col(r, "ClientId")); }},
+      {"APP_Client", clientRow},
+      {"APP_ClientProp", [](const ChangedRow& r) { return client(col(r, "componentNameId")); }},
+      {"ClientProperty", clientPropertyRow},
+      {"ClientRegistryKeys", [](const ChangedRow& r) { return client(col(r, "ClientId")); }},
+      {"MMNFSCache", [](const ChangedRow& r) { return mediaAgent(col(r, "ClientId")); }},
+      {"MMPowerMgmtHost", [](const ChangedRow& r) { return mediaAgent(col(r, "HostId")); }},
+      {"APP_Application", [](const ChangedRow& r) { return mediaAgent(col(r, "clientId")); }},
+      {"IdxAccessPath", accessPathRow},
+      {"IdxCache", [](const ChangedRow& r) { return indexCache(col(r, "IdxCacheId")); }},
+      {"IdxSIDBStore", [](const ChangedRow& r) { return store(col(r, "SIDBStoreId"), kDedupOnly); }},
+      {"IdxSIDBSubStore", subStoreRow},
+      {"IdxSIDBStoreState",
+       [](const ChangedRow& r) { return either(storage(), store(col(r, "SIDBStoreId"), kDedupOnly)); }},
+      {"archCopySIDBStore", [](const ChangedRow& r) { return copyPolicy(col(r, "CopyId")); }},
+      {"archGroupCopy",
+       [](const ChangedRow& r) { return either(storage(), entity(kEntityStoragePolicy, col(r, "archGroupId"), kDedupOnly)); }},
+      {"archAgingRule", [](const ChangedRow& r) { return copyPolicy(col(r, "copyId")); }},
+      {"MMDataPath", [](const ChangedRow& r) { return copyPolicy(col(r, "CopyId")); }},
+      {"MMExportLocation",
+       [](const ChangedRow& r) {
+         if (r.inserted()) return addExportLocation();
+         return either(exportLocation(col(r, "ExportLocationId")), entity(kEntityLibrary, 0, kAdmin));
+       }},
+      {"MMContainer",
+       [](const ChangedRow& r) {
+         if (r.inserted())
+           return either(entity(kEntityContainer, 0, kManageOnly), entity(kEntityMovementPolicy, 0, kManageOnly));
+         return entity(kEntityContainer, col(r, "ContainerId"), kManageOnly);
+       }},
+      {"HMIronMountainCustomerId", [](const ChangedRow&) { return entity(kEntityMovementPolicy, 0, kManageOnly); }},
+  };
+  return rules;
+}
+
+const std::set<std::string, std::less<>>& ownTables() {
+  static const std::set<std::string, std::less<>> own = {
+      // The data layer's bookkeeping: records held until they move to the
+      // platform file.
+      "PendingPlatformRecords",
+      // Rows that follow the request's other rows, which name the entity:
+      // the validity of a file's copy follows the chunks changed, an update
+      // agent's status its clients' rows, a subclient's property and names
+      // the store or media agent it serves, a job's rows the job's own
+      // question.
+      "archFileCopy",
+      "UpdateAgentCacheStatus",
+      "APP_BackupSetName",
+      "APP_WexType",
+      "APP_SubClientProp",
+      "JMJobInfo",
+      "TM_JobOptions",
+      // The console's browser sessions: the user's own.
+      "BrowserSessions",
+  };
+  return own;
+}
+
+std::optional<std::pair<int, int64_t>> entityMade(const ChangedRow& row) {
+  if (row.table == "MMLibrary") return std::make_pair(kEntityLibrary, col(row, "LibraryId"));
+  if (row.table == "MMExportLocation") return std::make_pair(kEntityExportLocation, col(row, "ExportLocationId"));
+  if (row.table == "MMContainer") return std::make_pair(kEntityContainer, col(row, "ContainerId"));
+  return std::nullopt;
+}
+
+}  // namespace mm::security::rowguard

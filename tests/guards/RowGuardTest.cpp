@@ -1,0 +1,211 @@
+// The row guard under the request transaction (platform/security/RowGuard.h,
+// platform/db/RowChangeHook.h): rows a writing request changes through a
+// path no handler asked are asked of the user's rights before the turn
+// commits.  Each case writes rows inside a guarded request scope, as a
+// handler's statements would, and ends the request; a refused turn keeps
+// nothing and fails with the rights layer's text naming the entity.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "RightsFixture.h"
+#include "platform/db/DBtran.h"
+#include "platform/db/RequestTran.h"
+#include "platform/db/RowChangeHook.h"
+#include "platform/security/GrantedRights.h"
+#include "platform/security/RowGuard.h"
+#include "platform/security/SecurityRights.h"
+#include "support/TestDb.h"
+
+namespace {
+
+using namespace mm::security;
+using mm::test::RightsDb;
+using mm::test::TestDb;
+
+constexpr unsigned long kUser = 1;
+
+// Libraries 1 and 2, medium 11 in library 1 and 12 in library 2; user 1,
+// holding only what each case grants.
+void populate(TestDb& db) {
+  RightsDb rights(db);
+  rights.addUser(kUser, "user");
+  rights.addLibrary(1);
+  rights.addLibrary(2);
+  db.insert("MMMedia", {{"MediaId", int64_t{11}}, {"LibraryId", int64_t{1}}, {"BarCode", "A11"}});
+  db.insert("MMMedia", {{"MediaId", int64_t{12}}, {"LibraryId", int64_t{2}}, {"BarCode", "A12"}});
+}
+
+struct Grant {
+  int right;
+  int entityCode;
+  long long entityId;
+};
+
+// What one case does inside the request, as its handler's statements would.
+using Writes = std::function<void(TestDb&)>;
+
+struct Case {
+  const char* name;
+  std::vector<Grant> grants;
+  Writes writes;
+  // False: served.  True: refused, the refusal naming NAMED.
+  bool refused;
+  Grant named;
+};
+
+void setBarcode(TestDb& db, int64_t medium, const char* barcode) {
+  db.exec("UPDATE MMMedia SET BarCode = ?1 WHERE MediaId = ?2", {std::string(barcode), medium});
+}
+
+const std::vector<Case>& cases() {
+  static const std::vector<Case> all = {
+      {"ChangeOnAnotherLibraryIsRefused",
+       {{kRightAdminister, kEntityLibrary, 1}},
+       [](TestDb& db) { setBarcode(db, 12, "B12"); },
+       true,
+       {kRightAdminister, kEntityLibrary, 2}},
+      {"ChangeWithTheRightIsServed",
+       {{kRightAdminister, kEntityLibrary, 2}},
+       [](TestDb& db) { setBarcode(db, 12, "B12"); },
+       false,
+       {}},
+      {"RightOnEveryLibraryCovers",
+       {{kRightAdminister, kEntityLibrary, 0}},
+       [](TestDb& db) { setBarcode(db, 12, "B12"); },
+       false,
+       {}},
+      {"MoveAsksTheLibraryItEnters",
+       {{kRightManage, kEntityLibrary, 1}},
+       [](TestDb& db) { db.exec("UPDATE MMMedia SET LibraryId = 2 WHERE MediaId = 11"); },
+       true,
+       {kRightAdminister, kEntityLibrary, 2}},
+      {"MoveAsksTheLibraryItLeaves",
+       {{kRightManage, kEntityLibrary, 2}},
+       [](TestDb& db) { db.exec("UPDATE MMMedia SET LibraryId = 2 WHERE MediaId = 11"); },
+       true,
+       {kRightAdminister, kEntityLibrary, 1}},
+      {"MoveWithBothLibrariesIsServed",
+       {{kRightManage, kEntityLibrary, 1}, {kRightManage, kEntityLibrary, 2}},
+       [](TestDb& db) { db.exec("UPDATE MMMedia SET LibraryId = 2 WHERE MediaId = 11"); },
+       false,
+       {}},
+      {"DeleteIsAskedOfTheRowAsItWas",
+       {{kRightAdminister, kEntityLibrary, 1}},
+       [](TestDb& db) { db.exec("DELETE FROM MMMedia WHERE MediaId = 12"); },
+       true,
+       {kRightAdminister, kEntityLibrary, 2}},
+      // A new export location is asked the add right of its kind (here:
+      // administer every library), once: the medium placed at it leans on
+      // that question, though the user holds no right on the location.
+      {"RowOnANewEntityAsksTheAddRightOnce",
+       {{kRightAdminister, kEntityLibrary, 0}},
+       [](TestDb& db) {
+         const int64_t location = db.insert("MMExportLocation", {{"ExportLocation", "vault"}});
+         db.exec("UPDATE MMMedia SET ExportLocationId = ?1 WHERE MediaId = 11", {location});
+       },
+       false,
+       {}},
+      {"NewEntityWithoutTheAddRightIsRefused",
+       {{kRightAdminister, kEntityLibrary, 1}},
+       [](TestDb& db) { db.insert("MMExportLocation", {{"ExportLocation", "vault"}}); },
+       true,
+       {kRightManage, kEntityExportLocation, 0}},
+      // What a savepoint undid is no change.
+      {"UndoneWriteIsNotAsked",
+       {},
+       [](TestDb& db) {
+         DBtran step;
+         EXPECT_EQ(step.startTran(), 0);
+         setBarcode(db, 12, "B12");
+         EXPECT_EQ(step.rollbackTran(), 0);
+       },
+       false,
+       {}},
+      // Work that takes back what the request did restores rows: not asked.
+      {"UndoingWorkIsNotAsked",
+       {},
+       [](TestDb& db) {
+         const mm::db::UndoingWork undoing;
+         setBarcode(db, 12, "B12");
+       },
+       false,
+       {}},
+  };
+  return all;
+}
+
+class RowGuardCase : public ::testing::TestWithParam<Case> {};
+
+TEST_P(RowGuardCase, AsksEveryChangedRowBeforeTheTurnCommits) {
+  const Case& c = GetParam();
+  TestDb db;
+  populate(db);
+  RightsDb rights(db);
+  for (const Grant& g : c.grants) rights.grant(kPrincipalUser, kUser, g.right, g.entityCode, g.entityId);
+  const auto before = db.committedRows();
+  installRowGuard();
+  int ended = 0;
+  std::string error;
+  {
+    mm::db::RequestTranScope request(mm::db::RequestAccess::Writes);
+    mm::db::guardRequestRows(kUser);
+    c.writes(db);
+    ended = request.finish(true, error);
+    EXPECT_EQ(mm::db::rowGuardRefusal(), c.refused ? error : "");
+  }
+  if (!c.refused) {
+    EXPECT_EQ(ended, 0) << error;
+    return;
+  }
+  EXPECT_NE(ended, 0);
+  EXPECT_EQ(error, entityRefusalText(c.named.right, c.named.entityCode, kUser, c.named.entityId));
+  EXPECT_EQ(db.committedRows(), before) << "the refused turn kept rows";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RowGuardCase, ::testing::ValuesIn(cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A refusal at a commit point fails the request; the undo to the commit
+// point and what its failure handling writes to take back what it kept are
+// not asked, and what the commit point kept stays.
+TEST(RowGuard, FailureHandlingAfterARefusalIsNotAsked) {
+  TestDb db;
+  populate(db);
+  RightsDb(db).grant(kPrincipalUser, kUser, kRightAdminister, kEntityLibrary, 1);
+  installRowGuard();
+  std::string error;
+  {
+    mm::db::RequestTranScope request(mm::db::RequestAccess::Writes);
+    mm::db::guardRequestRows(kUser);
+    setBarcode(db, 11, "kept");
+    ASSERT_EQ(mm::db::commitPoint(error), 0) << error;
+    setBarcode(db, 12, "B12");
+    EXPECT_NE(mm::db::commitPoint(error), 0);
+    EXPECT_EQ(error, entityRefusalText(kRightAdminister, kEntityLibrary, kUser, 2));
+    ASSERT_EQ(mm::db::undoToCommitPoint(error), 0) << error;
+    // A put-back of the failure handling, on a row the user holds no right
+    // on, kept in a turn of its own.
+    setBarcode(db, 12, "A12-put-back");
+    EXPECT_EQ(mm::db::commitPoint(error), 0) << error;
+    request.finish(false, error);
+  }
+  EXPECT_EQ(db.committedCount("MMMedia", "MediaId = 11 AND BarCode = 'kept'"), 1);
+  EXPECT_EQ(db.committedCount("MMMedia", "MediaId = 12 AND BarCode = 'A12-put-back'"), 1);
+}
+
+// Requests that are not guarded (the library's own work, a reading
+// request) are not asked.
+TEST(RowGuard, UnguardedWritesAreNotAsked) {
+  TestDb db;
+  populate(db);
+  installRowGuard();
+  std::string error;
+  mm::db::RequestTranScope request(mm::db::RequestAccess::Writes);
+  setBarcode(db, 12, "B12");
+  EXPECT_EQ(request.finish(true, error), 0) << error;
+}
+
+}  // namespace
