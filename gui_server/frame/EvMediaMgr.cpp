@@ -7,9 +7,11 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "platform/sys/WorkerThreads.h"
+#include "platform/db/RowChangeHook.h"
 #include "platform/effects/Effects.h"
 #include "platform/log/EvDebug.h"
 #include "platform/log/EvGetLocText.h"
@@ -106,10 +108,12 @@ void EvMediaMgr::startRequest(long long sequenceNumber, int userId, const CZuSoc
   entry->state = std::move(state);
   t_replies.currentOwner = states_->id;
   t_replies.current = entry->state.get();
+  mm::db::setStartedRequestUser(static_cast<unsigned long>(userId));
 }
 
 void EvMediaMgr::finishRequest() {
   mm::effects::setRequestingUser("");
+  mm::db::setStartedRequestUser(std::nullopt);
   auto it = std::find_if(t_replies.entries.begin(), t_replies.entries.end(),
                          [this](const ThreadReplies::Entry& e) { return e.owner == states_->id; });
   if (it == t_replies.entries.end()) return;

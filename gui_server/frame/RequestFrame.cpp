@@ -26,7 +26,7 @@ constexpr unsigned long kMsgDatabaseNotWritable = 0x230007a4;
 
 RequestFrame::RequestFrame(EvMediaMgr& mgr, mm::db::RequestAccess access) : mgr_(mgr), writes_(access) {
   mm::security::installRowGuard();
-  mm::db::guardRequestRows(static_cast<unsigned long>(mgr_.identity().user));
+  mm::db::guardStartedRequestRows();
 }
 
 bool RequestFrame::mayRun(std::string* xmlText, unsigned long long typeCode) {

@@ -179,6 +179,17 @@ void guardRequestRows(unsigned long user) {
   r.user = user;
 }
 
+std::optional<unsigned long>& startedUser() {
+  thread_local std::optional<unsigned long> user;
+  return user;
+}
+
+void setStartedRequestUser(std::optional<unsigned long> user) { startedUser() = user; }
+
+void guardStartedRequestRows() {
+  if (const std::optional<unsigned long> user = startedUser()) guardRequestRows(*user);
+}
+
 std::string rowGuardRefusal() { return request().refusal; }
 
 uint64_t rowGuardRefusals() { return g_refusals.load(); }
@@ -242,13 +253,14 @@ std::string askRowGuard(ThreadState& ts) {
   std::string refused = "the rows read back";
   if (refusal.empty() && !changed.empty()) refusal = guard->ask(changed, r.user, r.created, refused);
   if (refusal.empty()) return {};
-  g_refusals.fetch_add(1);
-  {
+  if (!refused.empty()) {
+    g_refusals.fetch_add(1);
     std::lock_guard<std::mutex> lock(g_lastMutex);
     g_lastRefusal = refused + ": " + refusal;
   }
   mm::log::write(mm::log::Level::Error, "mm::db::RowGuard",
-                 "the request's changes are refused at " + refused + ": " + refusal);
+                 "the request's changes are refused" + (refused.empty() ? std::string() : " at " + refused) + ": " +
+                     refusal);
   if (r.refusal.empty()) r.refusal = refusal;
   return refusal;
 }

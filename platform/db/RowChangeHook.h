@@ -32,6 +32,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -73,7 +74,9 @@ using CreatedEntities = std::set<std::pair<int, int64_t>>;
 // The guard the layer asks.  WATCHES: whether rows of TABLE are noted at
 // all (a table whose rows are the request's own is not).  ASK: the refusal
 // text of the first row no right of USER covers, empty when every row is
-// covered, with ROW set to the row it refused ("MMMedia#5 updated"); CREATED
+// covered, with ROW set to the row it refused ("MMMedia#5 updated"), or
+// emptied when the rights could not be read (a refusal that decides
+// nothing, not counted as the guard's: rowGuardRefusals); CREATED
 // holds the entities the request inserted in its earlier turns and gets
 // those of this turn.
 struct RowGuard {
@@ -89,6 +92,13 @@ void setRowGuard(const RowGuard* guard);
 // its outermost request scope ends.  Does nothing outside a writing
 // request's scope or when one is guarded already.
 void guardRequestRows(unsigned long user);
+
+// The user of the request the host started on the calling thread
+// (EvMediaMgr::startRequest), until it finishes (nothing): the user the
+// frame guards the request's rows for (guardStartedRequestRows), which does
+// nothing on a thread where no request was started (the library's own work).
+void setStartedRequestUser(std::optional<unsigned long> user);
+void guardStartedRequestRows();
 
 // The guard's refusal of the calling thread's request, empty when it was
 // not refused by the guard (cleared when the outermost scope ends).

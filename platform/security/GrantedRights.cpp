@@ -48,7 +48,7 @@ mm::db::Regrant regrant(Answer answer, const std::string& refusal, unsigned long
     why = refusal;
     return mm::db::Regrant::Withdrawn;
   }
-  why = userText(kMsgRightsUnreadable, userId);
+  why = rightsUnreadableText(userId);
   return mm::db::Regrant::Unread;
 }
 
@@ -57,6 +57,8 @@ mm::db::Regrant regrant(Answer answer, const std::string& refusal, unsigned long
 std::string entityRefusalText(int right, int entityCode, unsigned long userId, unsigned long entityId) {
   return text(withdrawnEntityText(right, entityCode), userId, entityId);
 }
+
+std::string rightsUnreadableText(unsigned long userId) { return userText(kMsgRightsUnreadable, userId); }
 
 std::string capabilityRefusalText(int capability, unsigned long userId) {
   return capability == kCapabilityManageStorage ? userText(kMsgNoManageStorage, userId) : text(kMsgNoRight, userId, 0);

@@ -29,6 +29,9 @@ struct EntityRightQuestion;
 // (RowGuard.h), answers a right that does not hold with.
 std::string entityRefusalText(int right, int entityCode, unsigned long userId, unsigned long entityId);
 std::string capabilityRefusalText(int capability, unsigned long userId);
+// "The rights of user [%lu] could not be read.": a question that could not
+// be answered, which decides nothing and refuses.
+std::string rightsUnreadableText(unsigned long userId);
 
 void rememberEntityRight(const EntityRightQuestion& question);
 void rememberCapability(unsigned long userId, int capability, unsigned long domainId);

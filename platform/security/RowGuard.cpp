@@ -12,6 +12,16 @@
 
 namespace mm::security {
 namespace rowguard {
+namespace {
+
+// The rows of the turn being asked: a look-up finds a row the turn deleted,
+// or moved away from the key looked up, as it was.
+const std::vector<mm::db::ChangedRow>*& turnRows() {
+  thread_local const std::vector<mm::db::ChangedRow>* rows = nullptr;
+  return rows;
+}
+
+}  // namespace
 
 Cover entity(int entityCode, int64_t id, std::vector<int> rights) {
   Cover c;
@@ -87,6 +97,12 @@ std::vector<int64_t> columnsIn(const std::string& table, const std::string& key,
       "SELECT \"" + column + "\" FROM \"" + table + "\" WHERE \"" + key + "\" = ?1 ORDER BY rowid", {value});
   std::vector<int64_t> out;
   for (const mm::db::SqlRow& row : r.rows) out.push_back(intOf(&row.front()));
+  // The rows the turn deleted or changed, as they were.
+  if (const std::vector<mm::db::ChangedRow>* rows = turnRows())
+    for (const mm::db::ChangedRow& was : *rows)
+      if (was.wasPresent && was.table == table && intOf(was.valueBefore(key)) == value &&
+          (was.deleted() || intOf(was.value(key)) != value))
+        out.push_back(intOf(was.valueBefore(column)));
   return out;
 }
 
@@ -126,12 +142,16 @@ class TurnRights {
  public:
   explicit TurnRights(unsigned long user) : user_(user) {}
 
+  // True once a question could not be read: nothing is decided then.
+  bool failed() const { return failed_; }
+
   // Whether the user holds one of NEED's rights.
   bool holds(const Need& need) {
     for (const int right : need.rights) {
       const auto key = std::make_tuple(need.capability, need.entityCode, need.id, right);
       auto known = answers_.find(key);
       if (known == answers_.end()) known = answers_.emplace(key, ask(need, right)).first;
+      failed_ = failed_ || known->second == Answer::Error;
       if (known->second == Answer::Yes) return true;
     }
     return false;
@@ -152,6 +172,16 @@ class TurnRights {
   unsigned long user_;
   mm::db::ReadSession session_;
   std::map<std::tuple<bool, int, int64_t, int>, Answer> answers_;
+  bool failed_ = false;
+};
+
+// Sets the rows of the turn for the look-ups while one is alive.
+class TurnRowsScope {
+ public:
+  explicit TurnRowsScope(const std::vector<mm::db::ChangedRow>& rows) { rowguard::turnRows() = &rows; }
+  ~TurnRowsScope() { rowguard::turnRows() = nullptr; }
+  TurnRowsScope(const TurnRowsScope&) = delete;
+  TurnRowsScope& operator=(const TurnRowsScope&) = delete;
 };
 
 std::string describe(const mm::db::ChangedRow& row) {
@@ -193,6 +223,7 @@ std::string ask(const std::vector<mm::db::ChangedRow>& rows, unsigned long user,
   for (const mm::db::ChangedRow& row : rows)
     if (row.inserted())
       if (const auto entity = rowguard::entityMade(row)) made.insert(*entity);
+  const TurnRowsScope lookUps(rows);
   TurnRights rights(user);
   for (const mm::db::ChangedRow& row : rows) {
     const Cover cover = rowguard::rowCover(row);
@@ -205,7 +236,13 @@ std::string ask(const std::vector<mm::db::ChangedRow>& rows, unsigned long user,
     // An entity's own inserted row is asked the add right of its kind.
     const mm::db::CreatedEntities& leaning = row.inserted() && rowguard::entityMade(row) ? created : made;
     if (cover.unasked) continue;
-    if (const Need* missing = firstUnheld(cover, leaning, rights)) {
+    const Need* missing = firstUnheld(cover, leaning, rights);
+    if (rights.failed()) {
+      // A refusal that decides nothing: no row is named as refused.
+      refused.clear();
+      return rightsUnreadableText(user);
+    }
+    if (missing != nullptr) {
       refused = describe(row);
       return refusalOf(*missing, user);
     }
@@ -214,7 +251,9 @@ std::string ask(const std::vector<mm::db::ChangedRow>& rows, unsigned long user,
   return {};
 }
 
-bool watches(std::string_view table) { return rowguard::entityTables().count(table) > 0; }
+bool watches(std::string_view table) {
+  return rowguard::entityTables().count(table) > 0 || rowguard::lookedUpTables().count(table) > 0;
+}
 
 const mm::db::RowGuard kGuard{&watches, &ask};
 

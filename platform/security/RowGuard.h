@@ -86,6 +86,10 @@ using TableRule = std::function<Cover(const mm::db::ChangedRow&)>;
 const std::map<std::string, TableRule, std::less<>>& entityTables();
 const std::set<std::string, std::less<>>& ownTables();
 
+// Tables whose rows a rule looks up through another row, noted (not asked)
+// so that a row the turn deleted is still found as it was.
+const std::set<std::string, std::less<>>& lookedUpTables();
+
 // The entity a row of an entity's own table inserted makes (its code and
 // id), when TABLE is one whose new rows are entities a later row may name.
 std::optional<std::pair<int, int64_t>> entityMade(const mm::db::ChangedRow& row);

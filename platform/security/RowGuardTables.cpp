@@ -15,7 +15,8 @@
 //   - export locations and containers: manage them; a new one, the add
 //     right of its kind;
 //   - a storage policy, its copies and deduplication stores: the storage
-//     configuration, or the deduplication right on the storage policy;
+//     configuration, or the deduplication right on the storage policy (while
+//     the media agent rule is on, managing a media agent of its data paths);
 //   - settings of the whole central server: the storage configuration;
 //   - a job's administrative row: the storage policy of the copy it works
 //     on, or the storage configuration (without a copy, the job's other
@@ -104,6 +105,22 @@ Cover addExportLocation() {
   return either(entity(kEntityExportLocation, 0, kManageOnly), entity(kEntityLibrary, 0, kAdmin));
 }
 
+// One of RIGHTS on the storage policy POLICY; while the media agent rule is
+// on ("MMS2_CONFIG_CHECK_USER_MA_RIGHT"), managing any media agent of the
+// policy's data paths also covers it, as the copy question grants it.
+Cover storagePolicy(int64_t policy, const std::vector<int>& rights) {
+  Cover c = entity(kEntityStoragePolicy, policy, rights);
+  const mm::db::SqlResult on =
+      mm::db::readInTurn("SELECT 1 FROM MMConfigs WHERE name = 'MMS2_CONFIG_CHECK_USER_MA_RIGHT' AND value <> 0", {});
+  if (on.rows.empty()) return c;
+  const mm::db::SqlResult agents = mm::db::readInTurn(
+      "SELECT DISTINCT d.HostClientId FROM MMDataPath d JOIN archGroupCopy c ON c.id = d.CopyId"
+      " WHERE c.archGroupId = ?1 AND d.HostClientId > 0 ORDER BY d.HostClientId",
+      {policy});
+  for (const mm::db::SqlRow& agent : agents.rows) c = either(c, mediaAgent(intOf(&agent.front())));
+  return c;
+}
+
 // A deduplication store: the storage configuration, or one of RIGHTS on its
 // copy's storage policy.
 Cover store(int64_t id, const std::vector<int>& rights) {
@@ -111,7 +128,7 @@ Cover store(int64_t id, const std::vector<int>& rights) {
   const std::optional<int64_t> copy = columnIn("archCopySIDBStore", "SIDBStoreId", id, "CopyId");
   if (!copy) return c;
   if (const std::optional<int64_t> policy = columnIn("archGroupCopy", "id", *copy, "archGroupId"))
-    c = either(c, entity(kEntityStoragePolicy, *policy, rights));
+    c = either(c, storagePolicy(*policy, rights));
   return c;
 }
 
@@ -120,7 +137,7 @@ Cover store(int64_t id, const std::vector<int>& rights) {
 Cover copyPolicy(int64_t copy) {
   const std::optional<int64_t> policy = columnIn("archGroupCopy", "id", copy, "archGroupId");
   if (!policy) return nothing("copy " + std::to_string(copy) + " has no row");
-  return either(storage(), entity(kEntityStoragePolicy, *policy, kDedupOnly));
+  return either(storage(), storagePolicy(*policy, kDedupOnly));
 }
 
 // The entity a row names by its entity type (the console's numbering) and id.
@@ -138,7 +155,7 @@ Cover entityOfType(int64_t type, int64_t id) {
     case 18: {
       const std::optional<int64_t> policy = columnIn("archGroupCopy", "id", id, "archGroupId");
       if (!policy) return nothing("copy " + std::to_string(id) + " has no row");
-      return either(storage(), entity(kEntityStoragePolicy, *policy, kDedupOrRecovery));
+      return either(storage(), storagePolicy(*policy, kDedupOrRecovery));
     }
     case 53: return either(entity(kEntityExportLocation, id, kManageOnly), entity(kEntityLibrary, 0, kAdmin));
     case 67: return libraryOf("MMSpareGroup", "SpareGroupId", id, kAdminOrManage);
@@ -281,6 +298,28 @@ Cover subStoreRow(const ChangedRow& r) {
   return c;
 }
 
+// A client's property: manage the client.  A "proxy host name" that takes
+// a media agent's new host name follows that media agent's rename: managing
+// the media agent that answers to it covers it too.
+Cover clientPropRow(const ChangedRow& r) {
+  Cover c = client(col(r, "componentNameId"));
+  const mm::db::SqlValue* name = r.value("attrName");
+  const auto* text = name ? std::get_if<std::string>(name) : nullptr;
+  if (!r.wasPresent || !r.isPresent || text == nullptr || *text != "proxy host name" ||
+      !r.changedColumns().count("attrVal"))
+    return c;
+  // The host name it takes, and the one it held (the same change seen from
+  // the row as it was).
+  for (const mm::db::SqlValue* value : {r.value("attrVal"), r.valueBefore("attrVal")}) {
+    const auto* host = value ? std::get_if<std::string>(value) : nullptr;
+    if (host == nullptr || host->empty()) continue;
+    const mm::db::SqlResult agents =
+        mm::db::readInTurn("SELECT id FROM APP_Client WHERE net_hostname = ?1 COLLATE NOCASE", {*host});
+    for (const mm::db::SqlRow& agent : agents.rows) c = either(c, mediaAgent(intOf(&agent.front())));
+  }
+  return c;
+}
+
 Cover clientPropertyRow(const ChangedRow& r) {
   Cover c = client(col(r, "ClientId"));
   const mm::db::SqlValue* name = r.value("Name");
@@ -306,12 +345,15 @@ const std::map<std::string, TableRule, std::less<>>& entityTables() {
       {"MMLibrary", libraryRow},
       {"MMMedia", mediumRow},
       {"MMSpareGroup", byLibraryColumn},
+      // A link of a spare group to a barcode pattern: the storage
+      // configuration (the pattern's own control), or administer the group's
+      // library and every library whose groups use the pattern.
       {"MMSpareGroupToPatterns",
        [](const ChangedRow& r) {
          Cover c = libraryOf("MMSpareGroup", "SpareGroupId", col(r, "spareGroupId"), kAdmin);
          for (int64_t group : columnsIn("MMSpareGroupToPatterns", "PatternId", col(r, "PatternId"), "spareGroupId"))
            if (group != col(r, "spareGroupId")) c = both(c, libraryOf("MMSpareGroup", "SpareGroupId", group, kAdmin));
-         return c;
+         return either(storage(), c);
        }},
       {"MMDrive", [](const ChangedRow& r) { return libraryOf("MMMasterPool", "MasterPoolId", col(r, "MasterPoolId"), kAdmin); }},
       {"MMDrivePool",
@@ -365,7 +407,7 @@ const std::map<std::string, TableRule, std::less<>>& entityTables() {
          const int64_t copy = col(r, "archGrpCopyID");
          if (copy == 0) return unasked();
          const std::optional<int64_t> policy = columnIn("archGroupCopy", "id", copy, "archGroupId");
-         return policy ? either(storage(), entity(kEntityStoragePolicy, *policy, kDedupOrRecovery)) : storage();
+         return policy ? either(storage(), storagePolicy(*policy, kDedupOrRecovery)) : storage();
        }},
       {"MMEntityProp", [](const ChangedRow& r) { return settingsOf(col(r, "EntityType"), col(r, "EntityId")); }},
       {"APP_CredentialAssoc", [](const ChangedRow& r) { return settingsOf(col(r, "entityType"), col(r, "entityId")); }},
@@ -388,7 +430,7 @@ const std::map<std::string, TableRule, std::less<>>& entityTables() {
       {"MMBarCodePatternConditions", [](const ChangedRow& r) { return patternRow(col(r, "PatternId")); }},
       {"MMHost", [](const ChangedRow& r) { return mediaAgent(col(r, "ClientId")); }},
       {"APP_Client", clientRow},
-      {"APP_ClientProp", [](const ChangedRow& r) { return client(col(r, "componentNameId")); }},
+      {"APP_ClientProp", clientPropRow},
       {"ClientProperty", clientPropertyRow},
       {"ClientRegistryKeys", [](const ChangedRow& r) { return client(col(r, "ClientId")); }},
       {"MMNFSCache", [](const ChangedRow& r) { return mediaAgent(col(r, "ClientId")); }},
@@ -402,7 +444,7 @@ const std::map<std::string, TableRule, std::less<>>& entityTables() {
        [](const ChangedRow& r) { return either(storage(), store(col(r, "SIDBStoreId"), kDedupOnly)); }},
       {"archCopySIDBStore", [](const ChangedRow& r) { return copyPolicy(col(r, "CopyId")); }},
       {"archGroupCopy",
-       [](const ChangedRow& r) { return either(storage(), entity(kEntityStoragePolicy, col(r, "archGroupId"), kDedupOnly)); }},
+       [](const ChangedRow& r) { return either(storage(), storagePolicy(col(r, "archGroupId"), kDedupOnly)); }},
       {"archAgingRule", [](const ChangedRow& r) { return copyPolicy(col(r, "copyId")); }},
       {"MMDataPath", [](const ChangedRow& r) { return copyPolicy(col(r, "CopyId")); }},
       {"MMExportLocation",
@@ -410,10 +452,11 @@ const std::map<std::string, TableRule, std::less<>>& entityTables() {
          if (r.inserted()) return addExportLocation();
          return either(exportLocation(col(r, "ExportLocationId")), entity(kEntityLibrary, 0, kAdmin));
        }},
+      // A container: manage it.  A new one is asked through the media placed
+      // in it (their libraries), as the request that makes it asks.
       {"MMContainer",
        [](const ChangedRow& r) {
-         if (r.inserted())
-           return either(entity(kEntityContainer, 0, kManageOnly), entity(kEntityMovementPolicy, 0, kManageOnly));
+         if (r.inserted()) return unasked();
          return entity(kEntityContainer, col(r, "ContainerId"), kManageOnly);
        }},
       {"HMIronMountainCustomerId", [](const ChangedRow&) { return entity(kEntityMovementPolicy, 0, kManageOnly); }},
@@ -442,6 +485,12 @@ const std::set<std::string, std::less<>>& ownTables() {
       "BrowserSessions",
   };
   return own;
+}
+
+const std::set<std::string, std::less<>>& lookedUpTables() {
+  // A job's reservation of a drive: released with the job's link to it.
+  static const std::set<std::string, std::less<>> tables = {"MMResource"};
+  return tables;
 }
 
 std::optional<std::pair<int, int64_t>> entityMade(const ChangedRow& row) {

@@ -7,16 +7,24 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "RightsFixture.h"
+#include "gui_server/frame/EvMediaMgr.h"
+#include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/frame/EvMediaMgr_hostcalls_table.h"
 #include "platform/db/DBtran.h"
 #include "platform/db/RequestTran.h"
 #include "platform/db/RowChangeHook.h"
+#include "platform/db/SqlExec.h"
+#include "platform/net/EvReturnData.h"
+#include "platform/net/RecordingConnection.h"
 #include "platform/security/GrantedRights.h"
 #include "platform/security/RowGuard.h"
 #include "platform/security/SecurityRights.h"
+#include "support/ScopedHandler.h"
 #include "support/TestDb.h"
 
 namespace {
@@ -206,6 +214,53 @@ TEST(RowGuard, UnguardedWritesAreNotAsked) {
   mm::db::RequestTranScope request(mm::db::RequestAccess::Writes);
   setBarcode(db, 12, "B12");
   EXPECT_EQ(request.finish(true, error), 0) << error;
+}
+
+// A handler that sets library 2's threshold without asking any right: a
+// path no handler asked.
+bool setThresholdUnasked(EvMediaMgr&, MessageInfo* info) {
+  const bool set =
+      mm::db::execSql(mm::db::DbFile::Main, "UPDATE MMLibrary SET ThresholdPercentage = 77 WHERE LibraryId = 2").code ==
+      mm::db::kOk;
+  return sendResponse(info->header.sequenceNumber, &info->connection, set ? 1 : 0, set ? nullptr : "not set", nullptr);
+}
+
+// Through the frame: the request of a user without the right on the
+// library is answered as failed, the row unchanged and the refusal counted
+// as the guard's, naming the row; with the right it is served.
+TEST(RowGuard, TheFrameGuardsWhatAHandlerDidNotAsk) {
+  const mm::test::ScopedHostCall handler(
+      mm::hostcalls::entryFor<&setThresholdUnasked>("test::setThresholdUnasked"));
+  ASSERT_TRUE(handler.added());
+  mm::hostcalls::Entry entry;
+  ASSERT_TRUE(mm::hostcalls::processTable().find("test::setThresholdUnasked", &entry));
+  for (const bool holds : {false, true}) {
+    SCOPED_TRACE(holds ? "with the right" : "without the right");
+    TestDb db;
+    populate(db);
+    RightsDb(db).grant(kPrincipalUser, kUser, kRightAdminister, kEntityLibrary, holds ? 2 : 1);
+    EvMediaMgr mgr;
+    mm::net::RecordingSocket socket;
+    auto info = std::make_unique<MessageInfo>();
+    info->connection = socket.socket;
+    info->userId = kUser;
+    info->header.sequenceNumber = 0x21;
+    const uint64_t before = mm::db::rowGuardRefusals();
+    long long result = 0;
+    {
+      EvMediaMgr::RequestScope scope(mgr, *info);
+      mm::hostcalls::CallArgs args;
+      args.info = info.get();
+      EXPECT_TRUE(mgr.HandleHostCall(entry, args, &result));
+      EXPECT_EQ(mgr.answeredWithFailure(), !holds);
+    }
+    EXPECT_EQ(db.committedCount("MMLibrary", "LibraryId = 2 AND ThresholdPercentage = 77"), holds ? 1 : 0);
+    EXPECT_EQ(mm::db::rowGuardRefusals() - before, holds ? 0u : 1u);
+    if (!holds) {
+      EXPECT_NE(mm::db::lastRowGuardRefusal().find("MMLibrary#2 updated"), std::string::npos)
+          << mm::db::lastRowGuardRefusal();
+    }
+  }
 }
 
 }  // namespace

@@ -61,6 +61,7 @@
 #include "oracles/TwoWriterRun.h"
 #include "platform/db/FaultHook.h"
 #include "platform/db/LayerCounts.h"
+#include "platform/db/RowChangeHook.h"
 #include "platform/db/SqlExec.h"
 #include "platform/net/EvReturnData.h"
 #include "support/ScopedHandler.h"
@@ -643,6 +644,9 @@ std::vector<std::string> bypassesOf(const CorpusRequest& request, int user, cons
 TEST(CorpusOracleReads, AnElementNoListNamesIsVariedFromWhatTheHandlerRead) {
   installOracleHooks();
   installReadHook();
+  // The planted handler changes a library no right of its user covers, for
+  // the oracle to catch: the row guard, which would refuse it, stands aside.
+  const mm::db::test::RowGuardSuspended unguarded;
   const mm::test::ScopedHostCall handler(
       mm::hostcalls::entryFor<&setThresholdOfUnlistedLibrary>("test::setThresholdOfUnlistedLibrary"));
   ASSERT_TRUE(handler.added());

@@ -17,6 +17,7 @@
 #include "gui_server/frame/RequestResponder.h"
 #include "platform/db/DBtran.h"
 #include "platform/db/FaultHook.h"
+#include "platform/db/RowChangeHook.h"
 #include "platform/log/EvGetLocText.h"
 #include "platform/log/LogSink.h"
 #include "support/CaseNames.h"
@@ -209,6 +210,9 @@ long writingHandler(EvMediaMgr& mgr, MessageInfo*, EVGui::ParallelDedupConfigReq
 }
 
 TEST_F(DedupConfigEntry, AHandlersWritesAreTheRequests) {
+  // The planted handler writes a parameter without asking any right: what
+  // its request keeps, not who may change it, is this test's subject.
+  const mm::db::test::RowGuardSuspended unguarded;
   struct Case {
     const char* name;
     HandlerEnd end;
