@@ -782,14 +782,20 @@ std::vector<std::string> unauditedChanges(const std::vector<RowChange>& changes,
 }
 
 std::vector<std::string> unauditedChanges(const std::vector<RowChange>& changes, ReadFiles& files,
-                                          const RequestContext& request, std::string* error) {
+                                          const RequestContext& request, std::string* error,
+                                          const std::vector<RowChange>* rowsThen) {
   std::vector<std::string> out;
   if (std::none_of(changes.begin(), changes.end(),
                    [](const RowChange& c) { return c.file == DbFileKind::Main || actingCall(c); }))
     return out;
   sqlite3* main = files.main(error);
   if (main == nullptr) return {};
-  const Lookup look(main, changes, error);
+  std::vector<RowChange> seen;
+  if (rowsThen != nullptr) {
+    seen = changes;
+    seen.insert(seen.end(), rowsThen->begin(), rowsThen->end());
+  }
+  const Lookup look(main, rowsThen != nullptr ? seen : changes, error);
   // The request's audit records, each with what it names.
   std::vector<AuditRecord> records;
   for (const RowChange& change : changes) {

@@ -40,8 +40,13 @@ namespace mm::oracle {
 std::vector<std::string> unauditedChanges(const std::vector<RowChange>& changes, const std::string& db,
                                           const RequestContext& request, std::string* error);
 // The same, reading the main file through FILES, which the caller may share
-// with the other reads of its judgement.
+// with the other reads of its judgement.  ROWSTHEN (when given) are changes
+// whose rows a rule's look-ups see too, as they were and as they were left,
+// without being judged: the rows a put-back removed beside the ones judged
+// (a removed index cache's access paths and partitions, which name its
+// owners).
 std::vector<std::string> unauditedChanges(const std::vector<RowChange>& changes, ReadFiles& files,
-                                          const RequestContext& request, std::string* error);
+                                          const RequestContext& request, std::string* error,
+                                          const std::vector<RowChange>* rowsThen = nullptr);
 
 }  // namespace mm::oracle

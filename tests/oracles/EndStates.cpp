@@ -343,8 +343,10 @@ std::vector<EndStateProblem> endStateProblems(const DoneRuns& done, const EndSta
       // Untouched, or put back: a put-back has its record.
       const std::vector<RowChange>* kept = lastKeptChanged(run, keys, rows);
       if (kept == nullptr) continue;
+      // The rows as the commit point kept them are looked up too: a unit's
+      // owners may be found through rows the same put-back removed.
       const std::vector<std::string> missing =
-          mm::oracle::unauditedChanges(putBack(*kept, run, rows), files, context, &error);
+          mm::oracle::unauditedChanges(putBack(*kept, run, rows), files, context, &error, kept);
       if (missing.empty()) continue;
       out.push_back({unit.describe(), "put back without a record",
                      unit.describe() + " was put back as it was before the request, after a commit point had kept "

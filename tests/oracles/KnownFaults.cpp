@@ -61,7 +61,6 @@ const std::vector<KnownFault> kRows = {
     // The deduplication configuration request (its store and partition adds
     // and access path moves).
     {"0x0dd827c5", kEndState, R"(store \[695\] ends neither as before the request \(untouched)", kCopyFlag},
-    {"0x0dd827c5", kEndState, R"((store|partition|index cache) \[\d+\] was put back)", kStoreAdd},
     {"0x0dd827c5", kEndState, R"(partition \[\d+\] ends as the run that did its work left it, but without)",
      kStoreAdd},
     // The index cache steps of media agent control and its XML bridge; the
