@@ -143,8 +143,9 @@ void EvMediaMgr::onMsgMMChangeLibraryForMedia(MessageInfo* /*info*/, std::string
     responder.log().error("The request is not an EVGui::MMChangeLibraryForMediaReq whose ids fit 32 bits: refused");
     return answerWith(kBadRequest, responder.text(kMsgRequestNotRead));
   }
-  // The target and the library of each listed medium; a medium that cannot
-  // be read fails the request rather than go unchecked.
+  // The target, the library of each listed medium and the library of the
+  // slot holding it; a medium that cannot be read fails the request rather
+  // than go unchecked.
   MMDebug debug(kChangeTag);
   MMMediaDB mediaTable(debug);
   std::set<int> libraries{*target};
@@ -158,6 +159,13 @@ void EvMediaMgr::onMsgMMChangeLibraryForMedia(MessageInfo* /*info*/, std::string
     }
     if (code == 0) libraries.insert(row.LibraryId);
     if (code == 0 && i == 0) source = row.LibraryId;
+    // The slot the move frees lies in its bay's library.
+    std::vector<int> slotLibraries;
+    if (mediaTable.getSlotLibraries(media[i], slotLibraries) != 0) {
+      responder.log().error("Failed to read the slots of medium [%d]: %s", media[i], mediaTable.getErrorText());
+      return answerWith(kNotRun, responder.text(kMsgMediumNotRead));
+    }
+    libraries.insert(slotLibraries.begin(), slotLibraries.end());
   }
   for (int library : libraries) {
     if (const mm::request::Refusal refused = libraryManageRefusal(who, 0, library)) {

@@ -48,6 +48,17 @@ GuardedRequest& request() {
   return r;
 }
 
+thread_local bool t_asking = false;
+
+// Marks the calling thread as asking the guard while one is alive.
+class AskingScope {
+ public:
+  AskingScope() { t_asking = true; }
+  ~AskingScope() { t_asking = false; }
+  AskingScope(const AskingScope&) = delete;
+  AskingScope& operator=(const AskingScope&) = delete;
+};
+
 SqlValue valueOf(sqlite3_value* v) {
   switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER: return static_cast<int64_t>(sqlite3_value_int64(v));
@@ -210,6 +221,8 @@ SqlResult readInTurn(const std::string& sql, const std::vector<SqlValue>& params
   return runOn(ts->main.db(), sql, params);
 }
 
+bool rowGuardAsking() { return t_asking; }
+
 void setChainedRowHook(ChainedRowHook hook, void* context) { g_chained.set(hook, context); }
 
 namespace test {
@@ -229,6 +242,7 @@ std::string askRowGuard(ThreadState& ts) {
   GuardedRequest& r = request();
   const RowGuard* guard = g_guard.load(std::memory_order_acquire);
   if (!r.guarded || guard == nullptr || r.rows.empty()) return {};
+  const AskingScope asking;
   std::vector<ChangedRow> changed;
   changed.reserve(r.rows.size());
   std::string refusal;
@@ -261,7 +275,8 @@ std::string askRowGuard(ThreadState& ts) {
   mm::log::write(mm::log::Level::Error, "mm::db::RowGuard",
                  "the request's changes are refused" + (refused.empty() ? std::string() : " at " + refused) + ": " +
                      refusal);
-  if (r.refusal.empty()) r.refusal = refusal;
+  // A refusal that decided nothing fails the commit as a database failure.
+  if (r.refusal.empty() && !refused.empty()) r.refusal = refusal;
   return refusal;
 }
 

@@ -54,6 +54,10 @@ struct ChangedRow {
   SqlRow before;
   bool isPresent = false;
   SqlRow after;
+  // True for an update seen from its old values (BEFORE and AFTER swapped):
+  // the guard asks the entities the row belonged to as well as those it
+  // belongs to now.
+  bool seenAsItWas = false;
 
   bool inserted() const { return !wasPresent && isPresent; }
   bool deleted() const { return wasPresent && !isPresent; }
@@ -114,6 +118,11 @@ std::string lastRowGuardRefusal();
 // sees what the turn wrote, and touches no hook, cache or count of the
 // layer.  Rows in RESULT.rows; kNoData when none.
 SqlResult readInTurn(const std::string& sql, const std::vector<SqlValue>& params);
+
+// True while the calling thread asks the row guard (the read-back of its
+// noted rows, the guard's look-ups and rights questions): reads a hook that
+// notes what a request read leaves out, as they are none of the request's.
+bool rowGuardAsking();
 
 // The chained hook: handed every change the row-change hook sees, with its
 // context first (SQLite's pre-update hook's arguments).  Null: none.

@@ -37,6 +37,18 @@ int MMMediaDB::getListByBarcode(const char* barcode, MMMedia_t*& list, int& coun
   return setDBError(mm::db::kOk);
 }
 
+int MMMediaDB::getSlotLibraries(int mediaId, std::vector<int>& libraries, DBtran* /*tran*/) {
+  libraries.clear();
+  const auto r = mm::db::execSql(mm::db::DbFile::Main,
+                                 "SELECT DISTINCT b.LibraryId FROM MMSlot s JOIN MMBay b ON b.BayId = s.BayId"
+                                 " WHERE s.MediaId = ?1 ORDER BY b.LibraryId",
+                                 {int64_t{mediaId}});
+  if (!r.ok())
+    return keep("MMMediaDB::getSlotLibraries", r.code, r.error, "", "slots of medium [" + std::to_string(mediaId) + "]");
+  for (const auto& row : r.rows) libraries.push_back(static_cast<int>(mm::db::asInt(row[0])));
+  return setDBError(mm::db::kOk);
+}
+
 int MMMediaDB::setMediaPinned(const std::vector<long long>& mediaIds, bool pin, int pinTime, DBtran* /*tran*/) {
   if (mediaIds.empty()) return setDBError(mm::db::kOk);
   // The statement holds one placeholder per medium; every value is bound.

@@ -30,6 +30,11 @@ class MMMediaDB : public MMBaseDB {
   // (without regard to case, as the central database does; bound, never
   // spliced); a null BARCODE finds none.
   int getListByBarcode(const char* barcode, MMMedia_t*& list, int& count, DBtran* tran = nullptr);
+  // The libraries whose bays hold medium MEDIAID in a slot (MMSlot through
+  // MMBay) into LIBRARIES, each once, ascending: a move that frees the
+  // slot changes those libraries, whichever library the medium's own row
+  // names.  None is a success.
+  int getSlotLibraries(int mediaId, std::vector<int>& libraries, DBtran* tran = nullptr);
 
   // Pins (PIN true) or unpins the media MEDIAIDS in one statement: their
   // attribute bit 0x1000000 set or cleared and PINTIME stored as their pin

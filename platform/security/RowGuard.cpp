@@ -124,6 +124,7 @@ Cover rowCover(const mm::db::ChangedRow& row) {
   if (row.wasPresent && row.isPresent) {
     mm::db::ChangedRow was = row;
     std::swap(was.before, was.after);
+    was.seenAsItWas = true;
     c = both(c, rule->second(was));
   }
   return c;

@@ -255,6 +255,8 @@ Cover patternRow(int64_t pattern) {
 Cover clientRow(const ChangedRow& r) {
   const int64_t id = col(r, "id");
   Cover c = client(id);
+  // A name given up needs no right on the clients that answer to it.
+  if (r.seenAsItWas) return c;
   const std::set<std::string> columns = r.changedColumns();
   for (const char* column : {"name", "net_hostname"}) {
     if (!columns.count(column)) continue;

@@ -28,6 +28,7 @@
 #include "platform/db/FaultHook.h"
 #include "platform/db/LayerCounts.h"
 #include "platform/db/RequestGrants.h"
+#include "platform/db/RowChangeHook.h"
 #include "gui_server/frame/RequestCommitPoints.h"
 #include "oracles/RowsReadWatch.h"
 #include "oracles/CommitPointNames.h"
@@ -75,7 +76,7 @@ int g_mainFile = 0;
 bool schemaTable(std::string_view table) { return table.starts_with("sqlite_") || table.starts_with("pragma_"); }
 
 int authorize(void* context, int action, const char* table, const char*, const char*, const char*) {
-  if (action != SQLITE_READ || context == nullptr || table == nullptr) return SQLITE_OK;
+  if (action != SQLITE_READ || context == nullptr || table == nullptr || mm::db::rowGuardAsking()) return SQLITE_OK;
   if (schemaTable(table)) return SQLITE_OK;
   ReadNotes& notes = readNotes();
   std::lock_guard<std::mutex> lock(notes.mutex);
@@ -107,7 +108,7 @@ std::string rowKey(const RowRead& row) {
 // and column they came from (an expression's come from none), a row per
 // table.
 int traceRow(unsigned mask, void* context, void* statement, void*) {
-  if (mask != SQLITE_TRACE_ROW || context == nullptr) return 0;
+  if (mask != SQLITE_TRACE_ROW || context == nullptr || mm::db::rowGuardAsking()) return 0;
   ReadNotes& notes = readNotes();
   {
     std::lock_guard<std::mutex> lock(notes.mutex);
