@@ -24,6 +24,23 @@ std::atomic<const RowGuard*> g_guard{nullptr};
 HookSlot<ChainedRowHook> g_chained;
 std::atomic<uint64_t> g_refusals{0};
 std::atomic<int> g_suspended{0};
+// The tables of tests' own (test::TestOwnTables), each with its scopes; a
+// function's static, as a test may declare them before main.
+struct TestTables {
+  std::mutex mutex;
+  std::map<std::string, int, std::less<>> scopes;
+};
+
+TestTables& testTables() {
+  static TestTables tables;
+  return tables;
+}
+
+bool testOwnTable(const char* table) {
+  TestTables& t = testTables();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  return !t.scopes.empty() && t.scopes.count(std::string_view(table)) > 0;
+}
 std::mutex g_lastMutex;
 std::string g_lastRefusal;
 
@@ -93,7 +110,7 @@ void note(sqlite3* db, int op, const char* table, sqlite3_int64 oldKey, sqlite3_
   if (guard == nullptr) return;
   const detail::ThreadState* ts = detail::threadStateIfAlive();
   if (ts == nullptr || ts->requestScopes == 0 || ts->main.db() != db || ts->undoing || ts->undoingScopes > 0) return;
-  if (std::strncmp(table, "sqlite_", 7) == 0 || !guard->watches(table)) return;
+  if (std::strncmp(table, "sqlite_", 7) == 0 || !guard->watches(table) || testOwnTable(table)) return;
   if (op == SQLITE_INSERT) {
     r.rows.try_emplace({table, newKey});
     return;
@@ -229,6 +246,19 @@ namespace test {
 
 RowGuardSuspended::RowGuardSuspended() { g_suspended.fetch_add(1); }
 RowGuardSuspended::~RowGuardSuspended() { g_suspended.fetch_sub(1); }
+
+TestOwnTables::TestOwnTables(std::set<std::string> tables) : tables_(std::move(tables)) {
+  TestTables& t = testTables();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  for (const std::string& table : tables_) ++t.scopes[table];
+}
+
+TestOwnTables::~TestOwnTables() {
+  TestTables& t = testTables();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  for (const std::string& table : tables_)
+    if (--t.scopes[table] == 0) t.scopes.erase(table);
+}
 
 }  // namespace test
 

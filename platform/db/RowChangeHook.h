@@ -143,6 +143,21 @@ class RowGuardSuspended {
   RowGuardSuspended& operator=(const RowGuardSuspended&) = delete;
 };
 
+// While one is alive, rows of TABLES are not noted: the tables a test's
+// planted handlers write (mostly tables the test makes, which no schema
+// holds and no declaration lists).  Rows of every other table stay
+// guarded.  Scopes may nest.
+class TestOwnTables {
+ public:
+  explicit TestOwnTables(std::set<std::string> tables);
+  ~TestOwnTables();
+  TestOwnTables(const TestOwnTables&) = delete;
+  TestOwnTables& operator=(const TestOwnTables&) = delete;
+
+ private:
+  std::set<std::string> tables_;
+};
+
 }  // namespace test
 
 namespace detail {

@@ -117,7 +117,7 @@ Cover rowCover(const mm::db::ChangedRow& row) {
   if (ownTables().count(row.table)) return unasked();
   const auto& rules = entityTables();
   const auto rule = rules.find(row.table);
-  if (rule == rules.end()) return unasked();
+  if (rule == rules.end()) return nothing("no entity is declared for the rows of " + row.table);
   Cover c = rule->second(row);
   // An update asks the entities of the row as it was too: the same change
   // seen from its old values (the same columns change).
@@ -252,9 +252,7 @@ std::string ask(const std::vector<mm::db::ChangedRow>& rows, unsigned long user,
   return {};
 }
 
-bool watches(std::string_view table) {
-  return rowguard::entityTables().count(table) > 0 || rowguard::lookedUpTables().count(table) > 0;
-}
+bool watches(std::string_view table) { return rowguard::ownTables().count(table) == 0; }
 
 const mm::db::RowGuard kGuard{&watches, &ask};
 

@@ -81,20 +81,17 @@ using TableRule = std::function<Cover(const mm::db::ChangedRow&)>;
 
 // The declaration, per table of the main file's schema: the rule of a table
 // whose rows belong to entities, and the tables whose rows are the
-// request's own or belong to no entity.  A table in neither list is not
-// watched.
+// request's own or belong to no entity (not noted).  A row of a table in
+// neither list is refused: a table no one declared fails closed.
 const std::map<std::string, TableRule, std::less<>>& entityTables();
 const std::set<std::string, std::less<>>& ownTables();
-
-// Tables whose rows a rule looks up through another row, noted (not asked)
-// so that a row the turn deleted is still found as it was.
-const std::set<std::string, std::less<>>& lookedUpTables();
 
 // The entity a row of an entity's own table inserted makes (its code and
 // id), when TABLE is one whose new rows are entities a later row may name.
 std::optional<std::pair<int, int64_t>> entityMade(const mm::db::ChangedRow& row);
 
-// What ROW needs, by the declaration (a table it does not list: nothing).
+// What ROW needs, by the declaration (a table it does not list: no cover,
+// with the problem that names the table).
 Cover rowCover(const mm::db::ChangedRow& row);
 
 }  // namespace rowguard

@@ -340,6 +340,80 @@ Cover exportRequestRow(const ChangedRow& r) {
 
 Cover serverWide(const ChangedRow&) { return storage(); }
 
+// A media movement policy: manage it; a new one, manage every policy (the
+// add right of policies).
+Cover movementPolicy(int64_t policy) { return entity(kEntityMovementPolicy, policy, kManageOnly); }
+
+Cover movementPolicyRow(const ChangedRow& r) {
+  return movementPolicy(r.inserted() ? 0 : col(r, "PolicyId"));
+}
+
+// A rule of media movement: every policy that holds it; one no policy holds
+// yet, every policy.
+Cover movementRule(int64_t rule) {
+  Cover c;
+  for (int64_t policy : columnsIn("HMPolicyToRule", "RuleId", rule, "PolicyId")) c = both(c, movementPolicy(policy));
+  return c.ways.empty() && c.problem.empty() ? movementPolicy(0) : c;
+}
+
+// A place a media movement policy names: a library (type 1) or shelf
+// library (4) with the media movement right, an export location (2).
+Cover movementLocationRow(const ChangedRow& r) {
+  const int64_t type = col(r, "Type");
+  const int64_t place = col(r, "Value");
+  if (type == 1 || type == 4) return library(place, kAdminOrMovement);
+  if (type == 2) return exportLocation(place);
+  return nothing("media movement location of type " + std::to_string(type));
+}
+
+// One end of a data interface pair: manage its client (every client for a
+// group end); an end that names a group beside a client, every client too.
+Cover pairEnd(int64_t clientId, int64_t groupId) {
+  Cover c = client(clientId);
+  if (groupId != 0 && clientId != 0) c = both(c, client(0));
+  return c;
+}
+
+// A data interface pair: the storage configuration, or both its ends.  A
+// change of one end's interface alone (a client's host name renamed in its
+// pairs) asks that end.
+Cover pipelineRow(const ChangedRow& r) {
+  const Cover source = pairEnd(col(r, "srcClientId"), col(r, "srcClientGroupId"));
+  const Cover destination = pairEnd(col(r, "destClientId"), col(r, "destClientGroupId"));
+  const std::set<std::string> changed = r.changedColumns();
+  if (!changed.empty() && changed == std::set<std::string>{"srcInterface"}) return either(storage(), source);
+  if (!changed.empty() && changed == std::set<std::string>{"destInterface"}) return either(storage(), destination);
+  return either(storage(), both(source, destination));
+}
+
+// A storage policy: the storage configuration, or the deduplication right
+// on it.  A new one: the storage configuration, or the deduplication right
+// on each policy whose store its copies write to (a storage pool's
+// dependent policy, made with the pool's store).
+Cover storagePolicyRow(const ChangedRow& r) {
+  const int64_t id = col(r, "id");
+  if (!r.inserted()) return either(storage(), storagePolicy(id, kDedupOnly));
+  Cover hosts;
+  for (int64_t copy : columnsIn("archGroupCopy", "archGroupId", id, "id"))
+    for (int64_t store : columnsIn("archCopySIDBStore", "CopyId", copy, "SIDBStoreId"))
+      for (int64_t other : columnsIn("archCopySIDBStore", "SIDBStoreId", store, "CopyId")) {
+        const std::optional<int64_t> host = columnIn("archGroupCopy", "id", other, "archGroupId");
+        if (host && *host != id) hosts = both(hosts, storagePolicy(*host, kDedupOnly));
+      }
+  return hosts.ways.empty() ? storage() : either(storage(), hosts);
+}
+
+// A right granted on an entity: the entity the request made (its insertion
+// asked), or the same right held on it (no one grants what he does not
+// hold).
+Cover grantedRightRow(const ChangedRow& r) {
+  return entity(static_cast<int>(col(r, "EntityCode")), col(r, "EntityId"), {static_cast<int>(col(r, "RightId"))});
+}
+
+// A job's reservation of a resource: released with the job's link to it,
+// whose own row is asked; noted so that a look-up finds it as it was.
+Cover reservationRow(const ChangedRow&) { return unasked(); }
+
 }  // namespace
 
 const std::map<std::string, TableRule, std::less<>>& entityTables() {
@@ -427,6 +501,17 @@ const std::map<std::string, TableRule, std::less<>>& entityTables() {
       {"MMSanSwitch", serverWide},
       {"APP_DomionProp", serverWide},
       {"archPipelineConfig", serverWide},
+      {"archPipeline", pipelineRow},
+      {"archGroup", storagePolicyRow},
+      {"Registry", serverWide},
+      {"SecEntityRights", grantedRightRow},
+      {"MMResource", reservationRow},
+      {"HMPolicy", movementPolicyRow},
+      {"HMPolicyToRule", [](const ChangedRow& r) { return movementPolicy(col(r, "PolicyId")); }},
+      {"HMPolicyToCopy", [](const ChangedRow& r) { return movementPolicy(col(r, "PolicyId")); }},
+      {"HMRule", [](const ChangedRow& r) { return movementRule(col(r, "RuleId")); }},
+      {"HMRuleToSchema", [](const ChangedRow& r) { return movementRule(col(r, "RuleId")); }},
+      {"HMLocation", movementLocationRow},
       {"archFile", serverWide},
       {"MMBarCodePatterns", [](const ChangedRow& r) { return patternRow(col(r, "PatternId")); }},
       {"MMBarCodePatternConditions", [](const ChangedRow& r) { return patternRow(col(r, "PatternId")); }},
@@ -485,20 +570,22 @@ const std::set<std::string, std::less<>>& ownTables() {
       "TM_JobOptions",
       // The console's browser sessions: the user's own.
       "BrowserSessions",
+      // Stored work (a task, a schedule, a queued item): its document names
+      // the entities it will act on, each asked by the request that stores
+      // it; the row itself is no entity's.
+      "Tasks",
+      "Schedules",
+      "WorkQueue",
   };
   return own;
-}
-
-const std::set<std::string, std::less<>>& lookedUpTables() {
-  // A job's reservation of a drive: released with the job's link to it.
-  static const std::set<std::string, std::less<>> tables = {"MMResource"};
-  return tables;
 }
 
 std::optional<std::pair<int, int64_t>> entityMade(const ChangedRow& row) {
   if (row.table == "MMLibrary") return std::make_pair(kEntityLibrary, col(row, "LibraryId"));
   if (row.table == "MMExportLocation") return std::make_pair(kEntityExportLocation, col(row, "ExportLocationId"));
   if (row.table == "MMContainer") return std::make_pair(kEntityContainer, col(row, "ContainerId"));
+  if (row.table == "HMPolicy") return std::make_pair(kEntityMovementPolicy, col(row, "PolicyId"));
+  if (row.table == "archGroup") return std::make_pair(kEntityStoragePolicy, col(row, "id"));
   return std::nullopt;
 }
 

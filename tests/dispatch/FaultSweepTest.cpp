@@ -27,8 +27,12 @@
 #include "platform/effects/Effects.h"
 #include "support/FaultSweep.h"
 #include "support/ScopedHandler.h"
+#include "platform/db/RowChangeHook.h"
 
 namespace {
+
+// The tables this file's planted handlers write, which no schema holds.
+const mm::db::test::TestOwnTables kOwnTables({"Thing"});
 
 const mm::test::SweepFixture kFixture{
     {"CREATE TABLE Thing (id INTEGER PRIMARY KEY, name TEXT NOT NULL)"},

@@ -21,8 +21,12 @@
 #include "platform/net/RecordingConnection.h"
 #include "support/ScopedHandler.h"
 #include "support/TestDb.h"
+#include "platform/db/RowChangeHook.h"
 
 namespace {
+
+// The tables this file's planted handlers write, which no schema holds.
+const mm::db::test::TestOwnTables kOwnTables({"Item"});
 
 enum class Thrown { Standard, NotAnException, BadAlloc };
 // Where the handler's write stands when it throws: no write; inside a

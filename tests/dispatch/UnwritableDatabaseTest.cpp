@@ -29,8 +29,12 @@
 #include "support/ScopedHandler.h"
 #include "support/TestDb.h"
 #include "support/UnwritableFiles.h"
+#include "platform/db/RowChangeHook.h"
 
 namespace {
+
+// The tables this file's planted handlers write, which no schema holds.
+const mm::db::test::TestOwnTables kOwnTables({"Item"});
 
 constexpr const char* kNotWritable = "The database cannot be written: the request was not run.";
 

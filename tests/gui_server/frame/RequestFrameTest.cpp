@@ -30,8 +30,12 @@
 #include "support/PlatformRecords.h"
 #include "support/TestDb.h"
 #include "support/WriteLockAtCall.h"
+#include "platform/db/RowChangeHook.h"
 
 namespace {
+
+// The tables this file's planted handlers write, which no schema holds.
+const mm::db::test::TestOwnTables kOwnTables({"Item"});
 
 using mm::db::DbFile;
 using mm::db::RequestAccess;

@@ -33,8 +33,12 @@
 #include "support/ScopedHandler.h"
 #include "support/TestDb.h"
 #include "support/WriteLockHolder.h"
+#include "platform/db/RowChangeHook.h"
 
 namespace {
+
+// The tables this file's planted handlers write, which no schema holds.
+const mm::db::test::TestOwnTables kOwnTables({"Item", "Allowed"});
 
 using mm::db::DbFile;
 using mm::db::RequestAccess;

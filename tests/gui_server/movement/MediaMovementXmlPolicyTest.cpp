@@ -14,8 +14,12 @@
 #include "gui_server/frame/RequestTexts.h"
 #include "platform/db/DBtran.h"
 #include "support/ScopedBody.h"
+#include "platform/db/RowChangeHook.h"
 
 namespace {
+
+// The tables this file's planted handlers write, which no schema holds.
+const mm::db::test::TestOwnTables kOwnTables({"Received"});
 
 using namespace mm::test::movement;
 using Lines = std::vector<std::string>;

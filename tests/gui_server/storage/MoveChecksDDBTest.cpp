@@ -21,9 +21,13 @@
 #include "support/CaseNames.h"
 #include "support/PlatformRecords.h"
 #include "support/WriteLockAtCall.h"
+#include "platform/db/RowChangeHook.h"
 
 namespace mm::test {
 namespace {
+
+// The tables this file's planted handlers write, which no schema holds.
+const mm::db::test::TestOwnTables kOwnTables({"won_cnt"});
 
 using mm::request::locText;
 

@@ -11,6 +11,7 @@
 #include "gui_server/frame/EvMediaMgr_xmldispatch_entry.h"
 #include "host/Commands.h"
 #include "platform/db/DBtran.h"
+#include "platform/db/RowChangeHook.h"
 #include "platform/db/SqlExec.h"
 #include "platform/net/MessageWalker.h"
 
@@ -92,6 +93,10 @@ void writeThenThrowXml(EvMediaMgr& mgr, MessageInfo* info, std::string&) { write
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The planted handlers write the registry's 'Test' section to show that
+  // they ran; they stand for no request of the library, so those rows are
+  // left to them unguarded.
+  const mm::db::test::TestOwnTables planted({"Registry"});
   mm::hostcalls::Table& table = mm::hostcalls::processTable();
   table.add(mm::hostcalls::entryFor<&echoElements>("test::echoElements"));
   table.add(mm::hostcalls::entryFor<&replyJobContext>("test::replyJobContext"));
