@@ -35,8 +35,8 @@ using mm::test::TestDb;
 
 constexpr unsigned long kUser = 1;
 
-// Libraries 1 and 2, medium 11 in library 1 and 12 in library 2; user 1,
-// holding only what each case grants.
+// Libraries 1 and 2, medium 11 in library 1 and 12 in library 2, clients
+// 31 and 32; user 1, holding only what each case grants.
 void populate(TestDb& db) {
   RightsDb rights(db);
   rights.addUser(kUser, "user");
@@ -44,6 +44,9 @@ void populate(TestDb& db) {
   rights.addLibrary(2);
   db.insert("MMMedia", {{"MediaId", int64_t{11}}, {"LibraryId", int64_t{1}}, {"BarCode", "A11"}});
   db.insert("MMMedia", {{"MediaId", int64_t{12}}, {"LibraryId", int64_t{2}}, {"BarCode", "A12"}});
+  // Client 31 answers to the host name of client 32's name, in other case.
+  db.insert("APP_Client", {{"id", int64_t{31}}, {"name", "A31"}, {"net_hostname", "b32"}});
+  db.insert("APP_Client", {{"id", int64_t{32}}, {"name", "B32"}, {"net_hostname", "b32.example.test"}});
 }
 
 struct Grant {
@@ -121,6 +124,24 @@ const std::vector<Case>& cases() {
        [](TestDb& db) { db.insert("MMExportLocation", {{"ExportLocation", "vault"}}); },
        true,
        {kRightManage, kEntityExportLocation, 0}},
+      // A new media movement policy is asked the add right of policies.
+      {"NewMovementPolicyAsksTheRightOnEveryPolicy",
+       {{kRightManage, kEntityMovementPolicy, 7}},
+       [](TestDb& db) { db.insert("HMPolicy", {{"PolicyName", "offsite"}}); },
+       true,
+       {kRightManage, kEntityMovementPolicy, 0}},
+      // A client that gives up a host name another client answers to needs
+      // no right on that one; one that takes it does.
+      {"NameGivenUpAsksNoOtherClient",
+       {{kRightManage, kEntityClient, 31}},
+       [](TestDb& db) { db.exec("UPDATE APP_Client SET net_hostname = 'fresh' WHERE id = 31"); },
+       false,
+       {}},
+      {"NameTakenAsksTheClientThatAnswersToIt",
+       {{kRightManage, kEntityClient, 31}},
+       [](TestDb& db) { db.exec("UPDATE APP_Client SET net_hostname = 'B32' WHERE id = 31"); },
+       true,
+       {kRightManage, kEntityClient, 32}},
       // What a savepoint undid is no change.
       {"UndoneWriteIsNotAsked",
        {},
@@ -175,6 +196,26 @@ TEST_P(RowGuardCase, AsksEveryChangedRowBeforeTheTurnCommits) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, RowGuardCase, ::testing::ValuesIn(cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A row of a table no declaration lists is refused: a table added without
+// its declaration fails closed.
+TEST(RowGuard, ARowOfATableNoOneDeclaredIsRefused) {
+  TestDb db;
+  populate(db);
+  RightsDb(db).grant(kPrincipalUser, kUser, kRightAdminister, kEntityLibrary, 0);
+  db.exec("CREATE TABLE Undeclared (id INTEGER PRIMARY KEY, note TEXT)");
+  const auto before = db.committedRows();
+  installRowGuard();
+  std::string error;
+  {
+    mm::db::RequestTranScope request(mm::db::RequestAccess::Writes);
+    mm::db::guardRequestRows(kUser);
+    db.exec("INSERT INTO Undeclared (note) VALUES ('x')");
+    EXPECT_NE(request.finish(true, error), 0);
+  }
+  EXPECT_NE(error.find("no entity is declared for the rows of Undeclared"), std::string::npos) << error;
+  EXPECT_EQ(db.committedRows(), before);
+}
 
 // A refusal at a commit point fails the request; the undo to the commit
 // point and what its failure handling writes to take back what it kept are
