@@ -142,17 +142,22 @@ const SqlValue* lookUp(const std::vector<std::string>& columns, const SqlRow& va
   return nullptr;
 }
 
-// Runs SQL with PARAMS on DB, keeping the rows (and, when COLUMNS is
-// given, the result's column names).
-SqlResult runOn(sqlite3* db, const std::string& sql, const std::vector<SqlValue>& params,
+// Runs SQL with PARAMS on CONN, keeping the rows (and, when COLUMNS is
+// given, the result's column names).  The statement comes from the
+// connection's cache, where it stays for the next turn: the guard reads the
+// same few statements at every commit.  Nothing else of the layer is
+// touched (no fault hook, no count, no transaction taken).
+SqlResult runOn(detail::Connection& conn, const std::string& sql, const std::vector<SqlValue>& params,
                 std::vector<std::string>* columns = nullptr) {
   SqlResult out;
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+  detail::StatementCache::Lease lease;
+  if (conn.cache().acquire(conn.db(), sql, lease, nullptr) != SQLITE_OK || lease.stmt == nullptr) {
     out.code = kErrStatement;
-    out.error = sqlite3_errmsg(db);
+    out.error = sqlite3_errmsg(conn.db());
+    if (lease.stmt != nullptr) conn.cache().release(lease);
     return out;
   }
+  sqlite3_stmt* st = lease.stmt;
   for (size_t i = 0; i < params.size(); ++i) {
     const int at = static_cast<int>(i) + 1;
     if (const auto* n = std::get_if<int64_t>(&params[i])) sqlite3_bind_int64(st, at, *n);
@@ -171,11 +176,11 @@ SqlResult runOn(sqlite3* db, const std::string& sql, const std::vector<SqlValue>
   }
   if (rc != SQLITE_DONE) {
     out.code = kErrStatement;
-    out.error = sqlite3_errmsg(db);
+    out.error = sqlite3_errmsg(conn.db());
   } else if (out.rows.empty()) {
     out.code = kNoData;
   }
-  sqlite3_finalize(st);
+  conn.cache().release(lease);
   return out;
 }
 
@@ -228,14 +233,14 @@ std::string lastRowGuardRefusal() {
 }
 
 SqlResult readInTurn(const std::string& sql, const std::vector<SqlValue>& params) {
-  const detail::ThreadState* ts = detail::threadStateIfAlive();
+  detail::ThreadState* ts = detail::threadStateIfAlive();
   if (ts == nullptr || ts->main.db() == nullptr) {
     SqlResult out;
     out.code = kErrStatement;
     out.error = "no write connection is open";
     return out;
   }
-  return runOn(ts->main.db(), sql, params);
+  return runOn(ts->main, sql, params);
 }
 
 bool rowGuardAsking() { return t_asking; }
@@ -283,7 +288,7 @@ std::string askRowGuard(ThreadState& ts) {
     row.wasPresent = noted.wasPresent;
     row.before = noted.before;
     const SqlResult now =
-        runOn(ts.main.db(), "SELECT * FROM \"" + row.table + "\" WHERE rowid = ?1", {row.rowid}, &row.columns);
+        runOn(ts.main, "SELECT * FROM \"" + row.table + "\" WHERE rowid = ?1", {row.rowid}, &row.columns);
     if (!now.ok()) {
       refusal = "the rows the request changed could not be read back (" + row.table + "): " + now.error;
       break;

@@ -115,8 +115,8 @@ std::string lastRowGuardRefusal();
 
 // A read of the calling thread's open turn on its write connection, for the
 // guard's look-ups through other rows while the turn is about to commit: it
-// sees what the turn wrote, and touches no hook, cache or count of the
-// layer.  Rows in RESULT.rows; kNoData when none.
+// sees what the turn wrote, and touches no hook or count of the layer (its
+// statements stay in the connection's statement cache).  Rows in RESULT.rows; kNoData when none.
 SqlResult readInTurn(const std::string& sql, const std::vector<SqlValue>& params);
 
 // True while the calling thread asks the row guard (the read-back of its
