@@ -61,18 +61,6 @@ Record& record() {
   return r;
 }
 
-mm::db::SqlValue toValue(sqlite3_value* v) {
-  switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: return static_cast<int64_t>(sqlite3_value_int64(v));
-    case SQLITE_FLOAT: return sqlite3_value_double(v);
-    case SQLITE_NULL: return nullptr;
-    default: {
-      const auto* text = static_cast<const char*>(sqlite3_value_blob(v));
-      return std::string(text ? text : "", static_cast<size_t>(sqlite3_value_bytes(v)));
-    }
-  }
-}
-
 mm::db::SqlValue columnValue(sqlite3_stmt* st, int i) {
   switch (sqlite3_column_type(st, i)) {
     case SQLITE_INTEGER: return static_cast<int64_t>(sqlite3_column_int64(st, i));
@@ -104,7 +92,7 @@ std::optional<int64_t> operationOfRecord(Record& r, sqlite3* db, std::string_vie
   const int count = sqlite3_preupdate_count(db);
   for (int i = 0; i < count; ++i) {
     sqlite3_value* v = nullptr;
-    row.push_back(sqlite3_preupdate_new(db, i, &v) == SQLITE_OK && v ? toValue(v) : nullptr);
+    row.push_back(sqlite3_preupdate_new(db, i, &v) == SQLITE_OK && v ? mm::db::valueOf(v) : nullptr);
   }
   for (MadeRecord& made : r.made) {
     if (made.written || made.table != table || !valuesAmong(made.values, row)) continue;
@@ -155,7 +143,8 @@ void onPreUpdate(void*, sqlite3* db, int op, const char* schema, const char* tab
     const int count = sqlite3_preupdate_count(db);
     for (int i = 0; i < count; ++i) {
       sqlite3_value* v = nullptr;
-      first.before.values.push_back(sqlite3_preupdate_old(db, i, &v) == SQLITE_OK && v ? toValue(v) : nullptr);
+      first.before.values.push_back(sqlite3_preupdate_old(db, i, &v) == SQLITE_OK && v ? mm::db::valueOf(v)
+                                                                                        : nullptr);
     }
     r.firstSeen.emplace(key, std::move(first));
   }

@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/db/Cursor.h"
 #include "platform/db/Engine.h"
 #include "platform/db/HookSlot.h"
 #include "platform/log/LogSink.h"
@@ -75,30 +76,6 @@ class AskingScope {
   AskingScope(const AskingScope&) = delete;
   AskingScope& operator=(const AskingScope&) = delete;
 };
-
-SqlValue valueOf(sqlite3_value* v) {
-  switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: return static_cast<int64_t>(sqlite3_value_int64(v));
-    case SQLITE_FLOAT: return sqlite3_value_double(v);
-    case SQLITE_NULL: return nullptr;
-    default: {
-      const auto* text = static_cast<const char*>(sqlite3_value_blob(v));
-      return std::string(text ? text : "", static_cast<size_t>(sqlite3_value_bytes(v)));
-    }
-  }
-}
-
-SqlValue columnOf(sqlite3_stmt* st, int i) {
-  switch (sqlite3_column_type(st, i)) {
-    case SQLITE_INTEGER: return static_cast<int64_t>(sqlite3_column_int64(st, i));
-    case SQLITE_FLOAT: return sqlite3_column_double(st, i);
-    case SQLITE_NULL: return nullptr;
-    default: {
-      const auto* text = static_cast<const char*>(sqlite3_column_blob(st, i));
-      return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(st, i)));
-    }
-  }
-}
 
 // Notes the row TABLE/OLDKEY (NEWKEY) of a write of DB, when DB is the
 // thread's write connection of a guarded request that is not undoing work
@@ -169,11 +146,7 @@ SqlResult runOn(detail::Connection& conn, const std::string& sql, const std::vec
   if (columns != nullptr)
     for (int i = 0; i < sqlite3_column_count(st); ++i) columns->emplace_back(sqlite3_column_name(st, i));
   int rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    SqlRow row;
-    for (int i = 0; i < sqlite3_column_count(st); ++i) row.push_back(columnOf(st, i));
-    out.rows.push_back(std::move(row));
-  }
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) out.rows.push_back(detail::readRow(st));
   if (rc != SQLITE_DONE) {
     out.code = kErrStatement;
     out.error = sqlite3_errmsg(conn.db());
@@ -185,6 +158,18 @@ SqlResult runOn(detail::Connection& conn, const std::string& sql, const std::vec
 }
 
 }  // namespace
+
+SqlValue valueOf(sqlite3_value* value) {
+  switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER: return static_cast<int64_t>(sqlite3_value_int64(value));
+    case SQLITE_FLOAT: return sqlite3_value_double(value);
+    case SQLITE_NULL: return nullptr;
+    default: {
+      const auto* text = static_cast<const char*>(sqlite3_value_blob(value));
+      return std::string(text ? text : "", static_cast<size_t>(sqlite3_value_bytes(value)));
+    }
+  }
+}
 
 const SqlValue* ChangedRow::value(std::string_view column) const {
   return isPresent ? lookUp(columns, after, column) : wasPresent ? lookUp(columns, before, column) : nullptr;

@@ -124,6 +124,10 @@ SqlResult readInTurn(const std::string& sql, const std::vector<SqlValue>& params
 // notes what a request read leaves out, as they are none of the request's.
 bool rowGuardAsking();
 
+// VALUE (a column a pre-update hook hands over) as the layer reads values:
+// a text or a blob as its bytes.
+SqlValue valueOf(sqlite3_value* value);
+
 // The chained hook: handed every change the row-change hook sees, with its
 // context first (SQLite's pre-update hook's arguments).  Null: none.
 using ChainedRowHook = void (*)(void* context, sqlite3* db, int op, const char* schema, const char* table,

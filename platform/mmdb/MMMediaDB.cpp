@@ -43,8 +43,10 @@ int MMMediaDB::getSlotLibraries(int mediaId, std::vector<int>& libraries, DBtran
                                  "SELECT DISTINCT b.LibraryId FROM MMSlot s JOIN MMBay b ON b.BayId = s.BayId"
                                  " WHERE s.MediaId = ?1 ORDER BY b.LibraryId",
                                  {int64_t{mediaId}});
-  if (!r.ok())
-    return keep("MMMediaDB::getSlotLibraries", r.code, r.error, "", "slots of medium [" + std::to_string(mediaId) + "]");
+  if (!r.ok()) {
+    return keep("MMMediaDB::getSlotLibraries", r.code, r.error, "",
+                "slots of medium [" + std::to_string(mediaId) + "]");
+  }
   for (const auto& row : r.rows) libraries.push_back(static_cast<int>(mm::db::asInt(row[0])));
   return setDBError(mm::db::kOk);
 }
