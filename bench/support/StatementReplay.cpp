@@ -7,6 +7,8 @@
 #include <map>
 #include <unordered_map>
 
+#include "platform/db/RowChangeHook.h"
+
 namespace mm::bench {
 namespace {
 
@@ -30,7 +32,9 @@ size_t connectionOf(Recorder& r, sqlite3* db) {
 
 int onTrace(unsigned type, void*, void* p, void* x) {
   Recorder* r = t_recorder;
-  if (r == nullptr) return 0;
+  // The row guard's reads are no statement of the request's own: the raw
+  // counterpart runs what the request asks for, the guard's cost shows.
+  if (r == nullptr || mm::db::rowGuardAsking()) return 0;
   sqlite3_stmt* st = static_cast<sqlite3_stmt*>(p);
   if (type == SQLITE_TRACE_STMT) {
     // A trigger's start comes as a comment naming it, not as the statement's text.

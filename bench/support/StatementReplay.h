@@ -8,7 +8,8 @@
 // statement that thread started on any connection: its text with the values
 // that were bound to it written in (sqlite3_expanded_sql), the connection it
 // ran on (a main file, a platform file, read-only or not) and the rows it
-// gave.  A StatementReplay opens one plain connection per connection of the
+// gave; the row guard's reads before a commit (platform/db/RowChangeHook.h)
+// are left out.  A StatementReplay opens one plain connection per connection of the
 // recording (same file, same mode), prepares each statement once, and run()
 // steps every statement to its end in the recorded order, reading each
 // column of each row as a hand-written loop would, then resets it.
