@@ -196,24 +196,33 @@ std::string refusalOf(const Need& need, unsigned long user) {
                            static_cast<unsigned long>(need.id));
 }
 
-// The first need of COVER's ways the user does not hold, or null when one
-// way is held whole.  A need on an entity of CREATED is held: its insertion
-// was asked the add right of its kind.
+// A need of COVER's ways the user does not hold, or null when one way is
+// held whole.  A need on an entity of CREATED is held: its insertion was
+// asked the add right of its kind.
 const Need* firstUnheld(const Cover& cover, const mm::db::CreatedEntities& created, TurnRights& rights) {
-  const Need* first = nullptr;
+  // The need named is that of the way the user came nearest to holding
+  // whole (the first such way): the entity he lacks, not one of a way he
+  // does not take.
+  const Need* named = nullptr;
+  size_t mostHeld = 0;
   for (const Way& way : cover.ways) {
     const Need* missing = nullptr;
+    size_t held = 0;
     for (const Need& need : way) {
       if (!need.capability && need.id != 0 && created.count({need.entityCode, need.id})) continue;
       if (!rights.holds(need)) {
         missing = &need;
         break;
       }
+      ++held;
     }
     if (missing == nullptr) return nullptr;
-    if (first == nullptr) first = missing;
+    if (named == nullptr || held > mostHeld) {
+      named = missing;
+      mostHeld = held;
+    }
   }
-  return first;
+  return named;
 }
 
 std::string ask(const std::vector<mm::db::ChangedRow>& rows, unsigned long user, mm::db::CreatedEntities& created,

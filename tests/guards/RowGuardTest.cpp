@@ -142,6 +142,13 @@ const std::vector<Case>& cases() {
        [](TestDb& db) { db.exec("UPDATE APP_Client SET net_hostname = 'B32' WHERE id = 31"); },
        true,
        {kRightManage, kEntityClient, 32}},
+      // The refusal names what the user lacks: the manager of media agent 31
+      // holds the first need of one way, not of the first way.
+      {"NameTakenByAMediaAgentsManagerNamesTheOtherClient",
+       {{kRightManage, kEntityMediaAgent, 31}},
+       [](TestDb& db) { db.exec("UPDATE APP_Client SET net_hostname = 'B32' WHERE id = 31"); },
+       true,
+       {kRightManage, kEntityClient, 32}},
       // What a savepoint undid is no change.
       {"UndoneWriteIsNotAsked",
        {},
