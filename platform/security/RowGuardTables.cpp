@@ -17,6 +17,13 @@
 //   - a storage policy, its copies and deduplication stores: the storage
 //     configuration, or the deduplication right on the storage policy (while
 //     the media agent rule is on, managing a media agent of its data paths);
+//   - a media movement policy, its rules and links: manage the policies
+//     that hold them (a new one, or a rule no policy holds yet, every
+//     policy); a place a policy names: the library (administer or media
+//     movement) or export location it is;
+//   - a data interface pair: the storage configuration, or manage both its
+//     ends' clients (a change of one end's interface, that end's);
+//   - a right granted: the entity the request made, or the same right held;
 //   - settings of the whole central server: the storage configuration;
 //   - a job's administrative row: the storage policy of the copy it works
 //     on, or the storage configuration (without a copy, the job's other
