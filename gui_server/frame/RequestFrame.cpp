@@ -39,9 +39,11 @@ bool RequestFrame::mayRun(std::string* xmlText, unsigned long long typeCode) {
 bool RequestFrame::settle(const std::function<bool()>& failed, std::string* xmlText, unsigned long long typeCode) {
   const std::string stopped = mm::db::rightsWithdrawn();
   // Nothing to end, unless an earlier commit undid work the request did, or
-  // a change it kept waits to be put back.
-  if (stopped.empty() && !mm::db::requestTranOpen() && !mm::db::requestWorkLost() && !putBacksHeld()) return true;
-  const bool success = stopped.empty() && !failed();
+  // the row guard refused one, or a change it kept waits to be put back.
+  if (stopped.empty() && !mm::db::requestTranOpen() && !mm::db::requestWorkLost() &&
+      mm::db::rowGuardRefusal().empty() && !putBacksHeld())
+    return true;
+  const bool success = stopped.empty() && mm::db::rowGuardRefusal().empty() && !failed();
   // A failure, a stop included, takes back what the request holds to put
   // back (a handler that answered its failure took it back already).
   if (!success) runPutBacks();
@@ -74,18 +76,23 @@ bool RequestFrame::settle(const std::function<bool()>& failed, std::string* xmlT
     }
     return false;
   }
-  if (ended == 0) {
+  // A commit the row guard refused, this last one or one at a commit point
+  // of the handler's (which answered it as its own failure, or not at all),
+  // fails the request with the guard's text, which names the entity no
+  // right of the user covers.
+  const std::string guarded = mm::db::rowGuardRefusal();
+  if (ended == 0 && guarded.empty()) {
     if (success) detail::dropPutBacks();
     return true;
   }
-  EvDebug(kTag).Error(kTag, "the request's changes could not be committed and are undone: %s", error.c_str());
-  // What it kept at its commit points before the failed commit is taken back.
-  runPutBacks();
+  if (ended != 0) {
+    EvDebug(kTag).Error(kTag, "the request's changes could not be committed and are undone: %s", error.c_str());
+    // What it kept at its commit points before the failed commit is taken
+    // back.
+    runPutBacks();
+  }
   replies_.drop();
   const unsigned long locale = mgr_.identity().locale;
-  // A commit the row guard refused fails with the guard's text, which names
-  // the entity no right of the user covers.
-  const std::string guarded = mm::db::rowGuardRefusal();
   if (!guarded.empty()) {
     answerFailure(xmlText, typeCode, withPutBacksSaid(guarded, locale), true);
     return false;

@@ -8,8 +8,10 @@
 // request reads one snapshot and takes no write turn.  Replies sent while
 // the request transaction is open are held (platform/net/ReplyHold.h).  Every
 // row a writing request changes is asked of the row guard before each
-// commit of its turn; a commit the guard refuses fails the request with the
-// guard's text, which names the entity no right of the user covers.  When
+// commit of its turn; a commit the guard refuses (the last one, or one at a
+// commit point of the handler's, whatever the handler answered of it) fails
+// the request with the guard's text, which names the entity no right of the
+// user covers.  When
 // the handler returns, settle() commits the writes of a request answered as a
 // success and rolls back those of one answered as a failure, a refusal or
 // by an exception; the held replies are delivered after.  A commit that

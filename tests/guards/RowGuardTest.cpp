@@ -24,6 +24,7 @@
 #include "platform/security/GrantedRights.h"
 #include "platform/security/RowGuard.h"
 #include "platform/security/SecurityRights.h"
+#include "support/CaseNames.h"
 #include "support/ScopedHandler.h"
 #include "support/TestDb.h"
 
@@ -273,15 +274,40 @@ bool setThresholdUnasked(EvMediaMgr&, MessageInfo* info) {
   return sendResponse(info->header.sequenceNumber, &info->connection, set ? 1 : 0, set ? nullptr : "not set", nullptr);
 }
 
+// The same, kept at a commit point of its own, whose failure it answers
+// with a text of its own, returning its failure.
+constexpr const char* kOwnFailureText = "The threshold could not be kept.";
+bool keepThresholdUnasked(EvMediaMgr&, MessageInfo* info) {
+  std::string error;
+  const bool kept =
+      mm::db::execSql(mm::db::DbFile::Main, "UPDATE MMLibrary SET ThresholdPercentage = 77 WHERE LibraryId = 2").code ==
+          mm::db::kOk &&
+      mm::db::commitPoint(error) == 0;
+  sendResponse(info->header.sequenceNumber, &info->connection, kept ? 1 : 0, kept ? nullptr : kOwnFailureText,
+               nullptr);
+  return kept;
+}
+
+struct FrameCase {
+  const char* name;
+  mm::hostcalls::Entry (*entry)();  // the handler's host call entry, named "test::" NAME
+};
+
+MM_PRINTS_CASE_NAME(FrameCase)
+
+class RowGuardFrame : public testing::TestWithParam<FrameCase> {};
+
 // Through the frame: the request of a user without the right on the
-// library is answered as failed, the row unchanged and the refusal counted
-// as the guard's, naming the row; with the right it is served.
-TEST(RowGuard, TheFrameGuardsWhatAHandlerDidNotAsk) {
-  const mm::test::ScopedHostCall handler(
-      mm::hostcalls::entryFor<&setThresholdUnasked>("test::setThresholdUnasked"));
+// library is answered as failed with the guard's text, whether the guard
+// refused the frame's last commit or one at the handler's commit point
+// (whose own failure text is not what the user is told), the row unchanged
+// and the refusal counted as the guard's, naming the row; with the right
+// it is served.
+TEST_P(RowGuardFrame, GuardsWhatAHandlerDidNotAsk) {
+  const mm::test::ScopedHostCall handler(GetParam().entry());
   ASSERT_TRUE(handler.added());
   mm::hostcalls::Entry entry;
-  ASSERT_TRUE(mm::hostcalls::processTable().find("test::setThresholdUnasked", &entry));
+  ASSERT_TRUE(mm::hostcalls::processTable().find(std::string("test::") + GetParam().name, &entry));
   for (const bool holds : {false, true}) {
     SCOPED_TRACE(holds ? "with the right" : "without the right");
     TestDb db;
@@ -304,11 +330,28 @@ TEST(RowGuard, TheFrameGuardsWhatAHandlerDidNotAsk) {
     }
     EXPECT_EQ(db.committedCount("MMLibrary", "LibraryId = 2 AND ThresholdPercentage = 77"), holds ? 1 : 0);
     EXPECT_EQ(mm::db::rowGuardRefusals() - before, holds ? 0u : 1u);
-    if (!holds) {
-      EXPECT_NE(mm::db::lastRowGuardRefusal().find("MMLibrary#2 updated"), std::string::npos)
-          << mm::db::lastRowGuardRefusal();
-    }
+    if (holds) continue;
+    EXPECT_NE(mm::db::lastRowGuardRefusal().find("MMLibrary#2 updated"), std::string::npos)
+        << mm::db::lastRowGuardRefusal();
+    std::string replies;
+    for (const std::string& frame : socket.recorder->frames()) replies += frame;
+    EXPECT_NE(replies.find(entityRefusalText(kRightAdminister, kEntityLibrary, kUser, 2)), std::string::npos)
+        << replies;
+    EXPECT_EQ(replies.find(kOwnFailureText), std::string::npos) << replies;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Handlers, RowGuardFrame,
+                         testing::Values(FrameCase{"setThresholdUnasked",
+                                                   [] {
+                                                     return mm::hostcalls::entryFor<&setThresholdUnasked>(
+                                                         "test::setThresholdUnasked");
+                                                   }},
+                                         FrameCase{"keepThresholdUnasked",
+                                                   [] {
+                                                     return mm::hostcalls::entryFor<&keepThresholdUnasked>(
+                                                         "test::keepThresholdUnasked");
+                                                   }}),
+                         mm::test::CaseName());
 
 }  // namespace
