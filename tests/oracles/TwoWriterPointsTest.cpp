@@ -56,7 +56,10 @@
 // stop with no other writer is a stop by its own change.
 // The rows of kPlaceRows are requests no request the oracle meets can stand
 // for (the outside world must change at the place too), each with its place
-// and second writer given.  A last test holds the requests the oracle meets
+// and second writer given; and requests beside a second writer that
+// changes only what they must go on beside (goesOnBeside: what they neither
+// read nor need, or a unit moved to where the user holds the right too),
+// which must end as beside the outside world's change alone.  A last test holds the requests the oracle meets
 // to the places their registrations have (TwoWriterPlaces.h).
 #include <gtest/gtest.h>
 
@@ -903,6 +906,12 @@ struct PlaceRow {
   std::vector<std::string> worldAtPlace;   // what the outside world does there
   bool revoke;                             // the user's rights taken away there too
   std::vector<RowMove> moved;              // columns moved on there
+  // What the second writer also commits there beside which the request
+  // must go on, ending as beside the outside world's change alone: a
+  // change of what it neither reads nor needs (a right of its user on
+  // another entity, a row of another library), or a unit it acts on moved
+  // to where its user holds the right too.
+  std::vector<std::string> goesOnBeside;
 };
 
 std::ostream& operator<<(std::ostream& out, const PlaceRow& row) { return out << row.name; }
@@ -951,6 +960,33 @@ constexpr const char* kMoveWithCopy =
     "<subStores subStoreId=\"6901\"><accessPath accessPathId=\"690\" path=\"/srv/ddb/gold2\"/></subStores>"
     "</mediaAgents></config></EVGui_ParallelDedupConfigReq>";
 
+// The same, with user 6801 also managing ma2, which the move never reaches.
+const Fixture kCopyDoneManagingMa2{
+    {sqlWrite("INSERT INTO SecEntityRights (PrincipalType, PrincipalId, RightId, EntityCode, EntityId, DomainId) "
+              "VALUES (1, 6801, 10, 2048, 2, 2)")},
+    kCopyDone.platform};
+// The configuration-only move's job to suspend, with user 36 also holding
+// the right to manage ma2 (the move's target media agent is asked through
+// the capability alone).
+const Fixture kJobToSuspendManagingMa2{
+    {kJobToSuspend.main[0], kJobToSuspend.main[1],
+     sqlWrite("INSERT INTO SecEntityRights (PrincipalType, PrincipalId, RightId, EntityCode, EntityId, DomainId) "
+              "VALUES (1, 36, 10, 2048, 2, 2)")},
+    kJobToSuspend.platform};
+// Gold's second copy, where the access path move's store may lie too.
+const Fixture kCopyDoneWithSecondCopy{
+    {sqlWrite("INSERT INTO archGroupCopy (id, archGroupId, copy, name) VALUES (8, 6, 2, 'Secondary')")},
+    kCopyDone.platform};
+// What a second writer changes that none of those requests reads or needs:
+// a right of the user's on another entity taken away, another user's right
+// taken away, and another library renamed.
+std::vector<std::string> unneededBy(int user) {
+  return {"DELETE FROM SecEntityRights WHERE PrincipalType = 1 AND PrincipalId = " + std::to_string(user) +
+              " AND EntityCode = 2048 AND EntityId = 2",
+          "DELETE FROM SecEntityRights WHERE PrincipalType = 1 AND PrincipalId = 32",
+          "UPDATE MMLibrary SET AliasName = 'Disk library one, renamed' WHERE LibraryId = 2"};
+}
+
 const PlaceRow kPlaceRows[] = {
     {"a configuration-only move whose user loses the capability at the suspension of its job",
      36,
@@ -960,6 +996,7 @@ const PlaceRow kPlaceRows[] = {
      "call RemoteService.stop",
      {"UPDATE JMJobInfo SET state = 5 WHERE jobId = 77"},
      true,
+     {},
      {}},
     {"a configuration-only move whose access path another writer moves at the suspension of its job",
      36,
@@ -970,7 +1007,8 @@ const PlaceRow kPlaceRows[] = {
      {"UPDATE JMJobInfo SET state = 5 WHERE jobId = 77"},
      false,
      {{"IdxAccessPath", "IdxAccessPathId = 800", "Path", SqlValue{std::string("/srv/ddb/moving")},
-       SqlValue{std::string("/srv/ddb/elsewhere")}}}},
+       SqlValue{std::string("/srv/ddb/elsewhere")}}},
+     {}},
     {"a configuration-only move whose access path another writer moves once its being-moved mark is kept",
      36,
      {"onMsgGetDDBMovePrerequisiteChecks", kRequestFileMark},
@@ -980,7 +1018,8 @@ const PlaceRow kPlaceRows[] = {
      {},
      false,
      {{"IdxAccessPath", "IdxAccessPathId = 800", "Path", SqlValue{std::string("/srv/ddb/moving")},
-       SqlValue{std::string("/srv/ddb/elsewhere")}}}},
+       SqlValue{std::string("/srv/ddb/elsewhere")}}},
+     {}},
     {"a configuration-only move of two jobs, the second suspended by another administrator at the first's stop",
      36,
      {"onMsgGetDDBMovePrerequisiteChecks", kRequestFileMark},
@@ -989,7 +1028,8 @@ const PlaceRow kPlaceRows[] = {
      "call RemoteService.stop",
      {"UPDATE JMJobInfo SET state = 5 WHERE jobId = 77"},
      false,
-     {{"JMJobInfo", "jobId = 78", "state", SqlValue{int64_t{1}}, SqlValue{int64_t{5}}}}},
+     {{"JMJobInfo", "jobId = 78", "state", SqlValue{int64_t{1}}, SqlValue{int64_t{5}}}},
+     {}},
     {"a configuration-only move of two jobs, the second suspended by another administrator and its user "
      "disabled at the first's stop",
      36,
@@ -999,6 +1039,7 @@ const PlaceRow kPlaceRows[] = {
      "call RemoteService.stop",
      {"UPDATE JMJobInfo SET state = 5 WHERE jobId IN (77, 78)", "UPDATE SecUsers SET Enabled = 0 WHERE UserId = 36"},
      true,
+     {},
      {}},
     {"an access path move copying its data whose user loses the rights once its copy worker is done",
      6801,
@@ -1008,8 +1049,84 @@ const PlaceRow kPlaceRows[] = {
      "workers done",
      {},
      true,
+     {},
      {}},
+    {"an access path move copying its data beside a second writer that changes only what it does not need once "
+     "its copy worker is done",
+     6801,
+     {"0x0dd827c5", kRequestFileMark},
+     kMoveWithCopy,
+     kCopyDoneManagingMa2,
+     "workers done",
+     {},
+     false,
+     {},
+     unneededBy(6801)},
+    {"a configuration-only move beside a second writer that changes only what it does not need at the suspension "
+     "of its job",
+     36,
+     {"onMsgGetDDBMovePrerequisiteChecks", kRequestFileMark},
+     kMoveWithSuspension,
+     kJobToSuspendManagingMa2,
+     "call RemoteService.stop",
+     {"UPDATE JMJobInfo SET state = 5 WHERE jobId = 77"},
+     false,
+     {},
+     unneededBy(36)},
+    {"an access path move copying its data whose store another writer moves to another copy of its storage "
+     "policy once its copy worker is done",
+     6801,
+     {"0x0dd827c5", kRequestFileMark},
+     kMoveWithCopy,
+     kCopyDoneWithSecondCopy,
+     "workers done",
+     {},
+     false,
+     {},
+     {"UPDATE archCopySIDBStore SET CopyId = 8 WHERE SIDBStoreId = 695"}},
 };
+
+// The problems of REQUEST run as USER beside a second writer committing
+// BESIDES at the place AT, where BESIDES is WORLD (what the outside world
+// does there; none: the request run with no second writer) and changes
+// the request must go on beside (PlaceRow::goesOnBeside): it must not be
+// stopped, and must end as beside WORLD alone (exit status, rows, records
+// and calls).
+std::string goingOnProblems(const PlaceRequest& request, int user, const AtPlace& at,
+                            const std::vector<OtherWrite>& world, const std::vector<OtherWrite>& besides) {
+  const auto run = [&](const std::vector<OtherWrite>& writes, PointsRun& out) {
+    std::string error;
+    const std::string db = preparedDatabase(request.request, request.fixture, error);
+    if (!error.empty()) return "the fixture: " + error;
+    if (writes.empty()) {
+      out = runNotingPoints(request.request, user, db, request.answers);
+      return out.watched.error;
+    }
+    const std::string turn = db + ".point-turn";
+    out = runWithWritesAtPoint(request.request, user, db, at, writes, turn, request.answers);
+    removeDatabaseCopy(turn);
+    if (!out.watched.error.empty()) return out.watched.error;
+    return std::string(out.watched.waited ? "" : "never came to the place");
+  };
+  PointsRun reference;
+  PointsRun beside;
+  std::string problems;
+  if (const std::string error = run(world, reference); !error.empty())
+    return "  beside the outside world's change alone: " + error + "\n";
+  if (const std::string error = run(besides, beside); !error.empty())
+    return "  beside the second writer: " + error + "\n";
+  if (stopped(beside.watched.run))
+    problems += "  stopped by a change it must go on beside:\n" + beside.watched.run.out + "\n";
+  if (beside.watched.run.status != reference.watched.run.status)
+    problems += "  exit status " + std::to_string(beside.watched.run.status) + " beside the second writer, " +
+                std::to_string(reference.watched.run.status) + " beside the outside world's change alone; the reply beside the writer:\n" +
+                beside.watched.run.out + "\n";
+  const auto want = runTexts(reference.watched.changes, {}, Texts::RowsRecordsAndCalls);
+  const auto got = runTexts(beside.watched.changes, {}, Texts::RowsRecordsAndCalls);
+  if (want != got)
+    problems += "  left other rows, records or outside calls beside the second writer:\n" + differences(want, got);
+  return problems;
+}
 
 class TwoWriterPlaceRows : public ::testing::TestWithParam<PlaceRow> {
  protected:
@@ -1049,6 +1166,13 @@ TEST_P(TwoWriterPlaceRows, TheRequestMeetsTheSecondWriterAtItsPlace) {
     write.moved.push_back(moved);
   }
   const AtPlace at{0, row.place};
+  if (!row.goesOnBeside.empty()) {
+    std::vector<OtherWrite> besides = write.writes;
+    for (const std::string& statement : row.goesOnBeside) besides.push_back(sqlWrite(statement));
+    const std::string problems = goingOnProblems(request, row.user, at, write.writes, besides);
+    EXPECT_EQ(problems, "") << commandLine(request.request, row.user) << "\nat " << row.place;
+    return;
+  }
   // Run alone, the request would wait out a suspension the outside world
   // never makes: no run alone stands beside these.
   const PointsRun served;
