@@ -1083,7 +1083,7 @@ const PlaceRow kPlaceRows[] = {
      {},
      false,
      {},
-     {"UPDATE archCopySIDBStore SET CopyId = 8 WHERE SIDBStoreId = 695"}},
+     {"UPDATE archCopySIDBStore SET CopyId = 8 WHERE SIDBStoreId = 690"}},
 };
 
 // The problems of REQUEST run as USER beside a second writer committing
