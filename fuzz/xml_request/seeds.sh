@@ -194,6 +194,7 @@ SEEDS=$(cat <<'EOF'
 763bf69d_update_into_library_1_by_a_policy_manager_moving_its_media 11 0x763bf69d <Api_UpdateHaulMarkPolicyReq><policy><policy trackingPolicyId="5801" trackingPolicyName="Weekly vaulting"/><destination kind="1"><library libraryId="1"/></destination></policy></Api_UpdateHaulMarkPolicyReq>
 0ce28de3_library_xml_export_of_medium_1_to_location_5801 1 0x0ce28de3 <TMMsg_LibraryOperationRequest libraryId="1" operation="24"><exportOptions><media mediaId="1"/><destination locationId="5801" locationName=""/></exportOptions></TMMsg_LibraryOperationRequest>
 763bf69d_update_of_policy_5801_making_new_locations 1 0x763bf69d <Api_UpdateHaulMarkPolicyReq><policy><policy trackingPolicyId="5801" trackingPolicyName="Weekly vaulting"/><inTransitLocation locationId="0" locationName="NewTransit"/><destination kind="2"><exportLocation locationId="0" locationName="NewDepot"/></destination></policy></Api_UpdateHaulMarkPolicyReq>
+0ce28de3_library_xml_export_to_iron_vault_named_as_stored 44 0x0ce28de3 <TMMsg_LibraryOperationRequest libraryId="1" operation="24"><exportOptions><media mediaId="1"/><destination locationId="0" locationName="Iron vault"/></exportOptions></TMMsg_LibraryOperationRequest>
 EOF
 )
 
