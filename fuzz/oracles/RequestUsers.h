@@ -6,9 +6,12 @@
 // kind of entity only, or every right in another central server's domain),
 // 7, 9 and 10, users without a row, the demo's user 5501 (the
 // deduplication right on one storage policy, manages media agent 1 only:
-// a store add pairing a data-path media agent he does not manage), and
-// user 44 of fuzz/rights.sql (every right an export through media
-// movement asks: an export to a location he names by its text).  The
+// a store add pairing a data-path media agent he does not manage), user
+// 44 of fuzz/rights.sql (every right an export through media movement
+// asks: an export to a location he names by its text), and the demo's
+// user 6801 (the deduplication right on storage policy Gold, manages
+// media agent 1 only: a partition added on a media agent he names by its
+// name alone).  The
 // first fourteen choices are the user ids 0 to 13 themselves, so a byte
 // below 14 names its own id.
 //
@@ -22,7 +25,7 @@
 namespace mm::oracle {
 
 inline constexpr int kUserChoices[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,   13,
-                                       14, 15, 16, 17, 24, 27, 28, 29, 32, 33, 34, 35, 36, 37, 5501, 44};
+                                       14, 15, 16, 17, 24, 27, 28, 29, 32, 33, 34, 35, 36, 37, 5501, 44, 6801};
 
 // The user an input's user byte names.
 inline int userOfByte(uint8_t byte) { return kUserChoices[byte % std::size(kUserChoices)]; }

@@ -195,6 +195,7 @@ SEEDS=$(cat <<'EOF'
 0ce28de3_library_xml_export_of_medium_1_to_location_5801 1 0x0ce28de3 <TMMsg_LibraryOperationRequest libraryId="1" operation="24"><exportOptions><media mediaId="1"/><destination locationId="5801" locationName=""/></exportOptions></TMMsg_LibraryOperationRequest>
 763bf69d_update_of_policy_5801_making_new_locations 1 0x763bf69d <Api_UpdateHaulMarkPolicyReq><policy><policy trackingPolicyId="5801" trackingPolicyName="Weekly vaulting"/><inTransitLocation locationId="0" locationName="NewTransit"/><destination kind="2"><exportLocation locationId="0" locationName="NewDepot"/></destination></policy></Api_UpdateHaulMarkPolicyReq>
 0ce28de3_library_xml_export_to_iron_vault_named_as_stored 44 0x0ce28de3 <TMMsg_LibraryOperationRequest libraryId="1" operation="24"><exportOptions><media mediaId="1"/><destination locationId="0" locationName="Iron vault"/></exportOptions></TMMsg_LibraryOperationRequest>
+0dd827c5_partition_add_to_store_560_on_a_media_agent_named_by_name_alone 6801 0x0dd827c5 <EVGui_ParallelDedupConfigReq domionId="2" copyId="7" operation="15"><store storeId="560" domionId="2"/><config><mediaAgents><mediaAgent id="0" name="ma1"/><subStores><accessPath path="/ddb/part560"/></subStores></mediaAgents></config></EVGui_ParallelDedupConfigReq>
 EOF
 )
 
