@@ -668,6 +668,7 @@ hmexport_to_location_1 1 0 onMsgPerformExportViaHaulMark 4114=i:1 8464=x:0100000
 views_export_control_of_a_medium_exported_to_location_7001 1 0 onMsgExportViewControl 8196=x:01000000270400000b0000003f0000000100000000 4001=i:124
 views_export_control_of_a_medium_exported_to_location_7001_refused_to_every_library_admin 37 0 onMsgExportViewControl 8196=x:01000000270400000b0000003f0000000100000000 4001=i:124
 mediactl_142_recall_of_a_medium_exported_to_location_7001 1 0 onMsgMediaControl 4108=i:1 4114=i:63 8464=x:a91600000100000000 4001=i:142
+schedops_stamp_storing_a_location_its_user_does_not_manage 4 77 onMsgScheduledLibraryOperations 4108=i:1 4115=i:1 4118=s:Vault 4001=i:116
 EOF
 )
 

@@ -189,9 +189,15 @@ Cover argumentsCover(const Lookup& look, int64_t kind, const std::string& argume
         need(taskLibrary(look, kind, value, 0, "the library the task names"));
       if (element == 4114 && value) need(taskLibrary(look, kind, 0, value, "the medium's library"));
     }
-    // A scheduled export names the location it sends media to by its text.
+    // A scheduled export names the location it sends media to by its text;
+    // a scheduled library operation's entry keeps it by its name, which
+    // reaches a stored location or none (nothing is made).
     if (j.contains("element") && j.contains("value") && j["value"].is_string() && j["element"] == 4118)
       need(namedLocationCover(look, j["value"].get<std::string>(), "the export location the task names"));
+    if (j.contains("exportLocation") && j["exportLocation"].is_string())
+      if (const std::optional<int64_t> location = look.locationNamed(j["exportLocation"].get<std::string>()))
+        need(exportLocationCover(*location, "the export location a library operation of the task names [" +
+                                                j["exportLocation"].get<std::string>() + "]"));
     for (const auto& [key, value] : j.items()) {
       if (value.is_structured()) {
         walk(value);
