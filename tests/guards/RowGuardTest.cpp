@@ -265,12 +265,15 @@ TEST(RowGuard, UnguardedWritesAreNotAsked) {
   EXPECT_EQ(request.finish(true, error), 0) << error;
 }
 
-// A handler that sets library 2's threshold without asking any right: a
-// path no handler asked.
+// Library 2's threshold set, asking no right: a path no handler asked.
+bool setThreshold() {
+  return mm::db::execSql(mm::db::DbFile::Main, "UPDATE MMLibrary SET ThresholdPercentage = 77 WHERE LibraryId = 2")
+             .code == mm::db::kOk;
+}
+
+// A handler that sets the threshold.
 bool setThresholdUnasked(EvMediaMgr&, MessageInfo* info) {
-  const bool set =
-      mm::db::execSql(mm::db::DbFile::Main, "UPDATE MMLibrary SET ThresholdPercentage = 77 WHERE LibraryId = 2").code ==
-      mm::db::kOk;
+  const bool set = setThreshold();
   return sendResponse(info->header.sequenceNumber, &info->connection, set ? 1 : 0, set ? nullptr : "not set", nullptr);
 }
 
@@ -279,10 +282,7 @@ bool setThresholdUnasked(EvMediaMgr&, MessageInfo* info) {
 constexpr const char* kOwnFailureText = "The threshold could not be kept.";
 bool keepThresholdUnasked(EvMediaMgr&, MessageInfo* info) {
   std::string error;
-  const bool kept =
-      mm::db::execSql(mm::db::DbFile::Main, "UPDATE MMLibrary SET ThresholdPercentage = 77 WHERE LibraryId = 2").code ==
-          mm::db::kOk &&
-      mm::db::commitPoint(error) == 0;
+  const bool kept = setThreshold() && mm::db::commitPoint(error) == 0;
   sendResponse(info->header.sequenceNumber, &info->connection, kept ? 1 : 0, kept ? nullptr : kOwnFailureText,
                nullptr);
   return kept;

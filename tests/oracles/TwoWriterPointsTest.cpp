@@ -960,19 +960,22 @@ constexpr const char* kMoveWithCopy =
     "<subStores subStoreId=\"6901\"><accessPath accessPathId=\"690\" path=\"/srv/ddb/gold2\"/></subStores>"
     "</mediaAgents></config></EVGui_ParallelDedupConfigReq>";
 
+// USER's right to manage ma2, granted (the fixture's) or taken away (a
+// second writer's).
+std::string ma2Right(int user, bool granted) {
+  const std::string id = std::to_string(user);
+  return granted ? "INSERT INTO SecEntityRights (PrincipalType, PrincipalId, RightId, EntityCode, EntityId, DomainId) "
+                   "VALUES (1, " + id + ", 10, 2048, 2, 2)"
+                 : "DELETE FROM SecEntityRights WHERE PrincipalType = 1 AND PrincipalId = " + id +
+                       " AND RightId = 10 AND EntityCode = 2048 AND EntityId = 2";
+}
 // The same, with user 6801 also managing ma2, which the move never reaches.
-const Fixture kCopyDoneManagingMa2{
-    {sqlWrite("INSERT INTO SecEntityRights (PrincipalType, PrincipalId, RightId, EntityCode, EntityId, DomainId) "
-              "VALUES (1, 6801, 10, 2048, 2, 2)")},
-    kCopyDone.platform};
+const Fixture kCopyDoneManagingMa2{{sqlWrite(ma2Right(6801, true))}, kCopyDone.platform};
 // The configuration-only move's job to suspend, with user 36 also holding
 // the right to manage ma2 (the move's target media agent is asked through
 // the capability alone).
 const Fixture kJobToSuspendManagingMa2{
-    {kJobToSuspend.main[0], kJobToSuspend.main[1],
-     sqlWrite("INSERT INTO SecEntityRights (PrincipalType, PrincipalId, RightId, EntityCode, EntityId, DomainId) "
-              "VALUES (1, 36, 10, 2048, 2, 2)")},
-    kJobToSuspend.platform};
+    {kJobToSuspend.main[0], kJobToSuspend.main[1], sqlWrite(ma2Right(36, true))}, kJobToSuspend.platform};
 // Gold's second copy, where the access path move's store may lie too.
 const Fixture kCopyDoneWithSecondCopy{
     {sqlWrite("INSERT INTO archGroupCopy (id, archGroupId, copy, name) VALUES (8, 6, 2, 'Secondary')")},
@@ -981,9 +984,7 @@ const Fixture kCopyDoneWithSecondCopy{
 // a right of the user's on another entity taken away, another user's right
 // taken away, and another library renamed.
 std::vector<std::string> unneededBy(int user) {
-  return {"DELETE FROM SecEntityRights WHERE PrincipalType = 1 AND PrincipalId = " + std::to_string(user) +
-              " AND EntityCode = 2048 AND EntityId = 2",
-          "DELETE FROM SecEntityRights WHERE PrincipalType = 1 AND PrincipalId = 32",
+  return {ma2Right(user, false), "DELETE FROM SecEntityRights WHERE PrincipalType = 1 AND PrincipalId = 32",
           "UPDATE MMLibrary SET AliasName = 'Disk library one, renamed' WHERE LibraryId = 2"};
 }
 
