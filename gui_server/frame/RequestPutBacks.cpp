@@ -55,6 +55,16 @@ Ledger& ledger() {
   return instance;
 }
 
+// Ends the sentence TEXT closes with, so a sentence added after it reads as
+// one of its own: a failure's text from elsewhere (a database error, another
+// service's refusal) often ends without a full stop.
+void endSentence(std::string& text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  if (text.empty()) return;
+  const char last = text.back();
+  if (last != '.' && last != '!' && last != '?') text += '.';
+}
+
 // The named commit point of the ledger: a put-back made stays, with its
 // record, whatever happens to the request later.
 class PutBackLedger {
@@ -185,6 +195,7 @@ std::string withPutBacksSaid(const std::string& text, unsigned long locale, bool
   for (const std::string& sentence : {back.empty() ? std::string() : locText(kMsgPutBack, locale, back),
                                       stays.empty() ? std::string() : locText(kMsgNotPutBack, locale, stays)}) {
     if (sentence.empty() || out.find(sentence) != std::string::npos) continue;
+    endSentence(out);
     out += (out.empty() ? "" : " ") + sentence;
   }
   return out;

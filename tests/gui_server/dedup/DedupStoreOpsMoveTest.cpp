@@ -749,7 +749,7 @@ TEST(DedupMoveCases, AFailedOrStoppedHandOverPutsThePartitionBack) {
       {"the store's copy flag cannot be written",
        "CREATE TRIGGER refuse_flags BEFORE UPDATE OF flags ON IdxSIDBStore BEGIN SELECT RAISE(ABORT,'flags refused'); "
        "END",
-       true, false, nullptr, "/ddb/p0 21 21", "", "flags refused Put back: " + back + ".", {putBackRecord}},
+       true, false, nullptr, "/ddb/p0 21 21", "", "flags refused. Put back: " + back + ".", {putBackRecord}},
       {"the database busy from the ICL update on, past both turns of the put-back", "", true, true, nullptr,
        "/ddb/new 22 22", mm::log::locText(0x230007a0, 0, {mm::log::toArgument(busy)}),
        " Could not be put back, and stays: " + stays + ".", {staysRecord}},

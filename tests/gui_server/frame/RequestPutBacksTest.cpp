@@ -129,7 +129,7 @@ const std::string kStaysRecord = "5400023b 0/0 55000748[item [kept],stays]";
 
 const Case kCases[] = {
     {"a failure answered: put back with its record, the reply naming it", End::AnswerFailure, false, false, false,
-     false, 0, 0, {kPutBackRecord}, {"15 0 failed Put back: item [kept] removed."}},
+     false, 0, 0, {kPutBackRecord}, {"15 0 failed. Put back: item [kept] removed."}},
     {"a handler that throws: put back by the frame's settle", End::Throw, false, false, false, false, 0, 0,
      {kPutBackRecord}, {}},
     {"a failure flag with nothing answered: put back by the frame's settle", End::ReturnFalse, false, false, false,
@@ -138,11 +138,11 @@ const Case kCases[] = {
     {"released, then a failure: the change stands", End::Release, false, false, false, false, 0, 1, {},
      {"15 0 failed"}},
     {"the first turn's commit fails: put back in a further turn", End::AnswerFailure, false, false, false, false, 2, 0,
-     {kPutBackRecord}, {"15 0 failed Put back: item [kept] removed."}},
+     {kPutBackRecord}, {"15 0 failed. Put back: item [kept] removed."}},
     {"the database busy at both turns: a record and a reply of what stays", End::AnswerFailure, false, true, false,
-     false, 0, 1, {kStaysRecord}, {"15 0 failed Could not be put back, and stays: item [kept] stays."}},
+     false, 0, 1, {kStaysRecord}, {"15 0 failed. Could not be put back, and stays: item [kept] stays."}},
     {"a right taken away: the put-back's turn asks nothing again", End::AnswerFailure, true, false, false, false, 0, 0,
-     {kPutBackRecord}, {"15 0 failed Put back: item [kept] removed."}},
+     {kPutBackRecord}, {"15 0 failed. Put back: item [kept] removed."}},
     {"a right taken away stops the request: the put-back is not refused", End::AnswerFailure, true, false, true,
      false, 0, 0, {kPutBackRecord}, {"15 0 " + stopped("the right was taken away.", "item [kept] removed")}},
     {"stopped on a busy database: put back once it is free", End::AnswerFailure, true, true, true, true, 0, 0,

@@ -473,7 +473,7 @@ std::vector<Case> cases() {
       // text.
       {"migration: the third suspension fails, the first two are resumed, status 8, the path put back",
        withMediaAgent1({path("/new"), kSet}),
-       {"15 8 A job running on the MediaAgent could not be suspended: not reachable " + kPathPutBack},
+       {"15 8 A job running on the MediaAgent could not be suspended: not reachable. " + kPathPutBack},
        {kPathPutBackRecord},
        {},
        [](TestDb& db) {
@@ -497,7 +497,7 @@ std::vector<Case> cases() {
       {"migration refused by the job manager at its only job: its text, nothing moved, the path put back",
        withMediaAgent1({path("/new"), kSet}),
        {"15 8 A job running on the MediaAgent could not be suspended: the job manager refused "
-        "stopAndSetNonResumeableFlag " + kPathPutBack},
+        "stopAndSetNonResumeableFlag. " + kPathPutBack},
        {kPathPutBackRecord},
        {},
        [](TestDb& db) {
@@ -517,7 +517,7 @@ std::vector<Case> cases() {
       {"migration refused by the job manager, the path not put back: a record and the reply say it stays",
        withMediaAgent1({path("/new"), kSet}),
        {"15 8 A job running on the MediaAgent could not be suspended: the job manager refused "
-        "stopAndSetNonResumeableFlag Could not be put back, and stays: the index cache path of MediaAgent [ma1] "
+        "stopAndSetNonResumeableFlag. Could not be put back, and stays: the index cache path of MediaAgent [ma1] "
         "stays at [/new]."},
        {"5400023b 11/1 55000748[the index cache path of MediaAgent [ma1],stays at [/new]]"},
        {},
