@@ -28,8 +28,14 @@
 //   - a job's administrative row: the storage policy of the copy it works
 //     on, or the storage configuration (without a copy, the job's other
 //     rows, which its own question covers).
+//   - a stored task: the entity it concerns (a library, with any of its
+//     rights), and the places its document names (export locations,
+//     containers), as a request that stores such a task asks them.
 #include <strings.h>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/movement/ExportLocationNames.h"
 #include "platform/security/RowGuard.h"
 #include "platform/security/SecurityRights.h"
 
@@ -417,6 +423,83 @@ Cover grantedRightRow(const ChangedRow& r) {
   return entity(static_cast<int>(col(r, "EntityCode")), col(r, "EntityId"), {static_cast<int>(col(r, "RightId"))});
 }
 
+// The export location NAME names, by the one look-up of location names;
+// a name that reaches no stored location names nothing to ask (a task
+// keeps it as text, and whatever makes a location of it is asked then).
+Cover locationNamed(const std::string& name) {
+  if (name.empty()) return Cover{};
+  const mm::db::SqlResult found = mm::db::readInTurn(mm::movement::kExportLocationIdByName, {name});
+  if (found.rows.empty()) return Cover{};
+  return exportLocation(intOf(&found.rows.front().front()));
+}
+
+int64_t numberIn(const nlohmann::json& j, const char* key) {
+  const auto it = j.find(key);
+  return it != j.end() && it->is_number_integer() ? it->get<int64_t>() : 0;
+}
+
+std::string textIn(const nlohmann::json& j, const char* key) {
+  const auto it = j.find(key);
+  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// The places a stored task's document (JSON, walked whole) names for its
+// work, as the task service will read them: the export locations it sends
+// media to (by id, by the name a library operation's entry keeps, by a
+// scheduled operation's location element 4118, by a destination's name
+// where no id names it), the location a recalled medium was exported to,
+// and the containers media are put into (by id; a name pattern makes
+// containers, which needs the right on every container).
+Cover documentPlaces(const nlohmann::json& j) {
+  constexpr int kLocationElement = 4118;
+  constexpr int64_t kRecallOperation = 142;
+  Cover c;
+  if (j.is_array()) {
+    for (const nlohmann::json& item : j) c = both(c, documentPlaces(item));
+    return c;
+  }
+  if (!j.is_object()) return c;
+  for (const char* key : {"destinationLocationId", "exportLocationId"})
+    if (const int64_t location = numberIn(j, key); location > 0) c = both(c, exportLocation(location));
+  c = both(c, locationNamed(textIn(j, "exportLocation")));
+  if (numberIn(j, "element") == kLocationElement) c = both(c, locationNamed(textIn(j, "value")));
+  if (numberIn(j, "destinationLocationId") == 0) c = both(c, locationNamed(textIn(j, "destinationName")));
+  if (const auto media = j.find("mediaIds"); media != j.end() && media->is_array() &&
+                                             numberIn(j, "operation") == kRecallOperation)
+    for (const nlohmann::json& medium : *media)
+      if (medium.is_number_integer())
+        for (int64_t location : columnsIn("MMMedia", "MediaId", medium.get<int64_t>(), "ExportLocationId"))
+          c = both(c, exportLocation(location));
+  if (const int64_t container = numberIn(j, "containerId"); container > 0)
+    c = both(c, entity(kEntityContainer, container, kManageOnly));
+  if (!textIn(j, "containerPattern").empty()) c = both(c, entity(kEntityContainer, 0, kManageOnly));
+  for (const auto& [key, value] : j.items())
+    if (value.is_structured()) c = both(c, documentPlaces(value));
+  return c;
+}
+
+// A stored task: the entity it concerns, with the weakest right any request
+// that stores such a task asks of it, and the places its document names.
+// Work withdrawn or moved on by its service (a row deleted, its state
+// changed) acts on nothing new: not asked.  A document that is not JSON (a
+// task service request kept as the service's own text) names no place the
+// guard reads.
+Cover taskRow(const ChangedRow& r) {
+  const std::set<std::string> columns = r.changedColumns();
+  if (r.deleted() || (!r.inserted() && !columns.count("arguments") && !columns.count("entityType") &&
+                      !columns.count("entityId")))
+    return unasked();
+  Cover c;
+  if (const int64_t type = col(r, "entityType"); type != 0) c = entityOfType(type, col(r, "entityId"));
+  const mm::db::SqlValue* arguments = r.value("arguments");
+  const auto* text = arguments ? std::get_if<std::string>(arguments) : nullptr;
+  if (text != nullptr) {
+    const nlohmann::json document = nlohmann::json::parse(*text, nullptr, false);
+    if (!document.is_discarded()) c = both(c, documentPlaces(document));
+  }
+  return c.ways.empty() && c.problem.empty() ? unasked() : c;
+}
+
 // A job's reservation of a resource: released with the job's link to it,
 // whose own row is asked; noted so that a look-up finds it as it was.
 Cover reservationRow(const ChangedRow&) { return unasked(); }
@@ -553,6 +636,7 @@ const std::map<std::string, TableRule, std::less<>>& entityTables() {
          if (r.inserted()) return unasked();
          return entity(kEntityContainer, col(r, "ContainerId"), kManageOnly);
        }},
+      {"Tasks", taskRow},
       {"HMIronMountainCustomerId", [](const ChangedRow&) { return entity(kEntityMovementPolicy, 0, kManageOnly); }},
   };
   return rules;
@@ -577,10 +661,9 @@ const std::set<std::string, std::less<>>& ownTables() {
       "TM_JobOptions",
       // The console's browser sessions: the user's own.
       "BrowserSessions",
-      // Stored work (a task, a schedule, a queued item): its document names
-      // the entities it will act on, each asked by the request that stores
-      // it; the row itself is no entity's.
-      "Tasks",
+      // A schedule (its document keeps when a task runs, the task being
+      // its own row) and a queued item of the work queue (a client's work,
+      // which the request that queues it asks): no entity's.
       "Schedules",
       "WorkQueue",
   };

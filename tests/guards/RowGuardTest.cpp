@@ -36,18 +36,24 @@ using mm::test::TestDb;
 
 constexpr unsigned long kUser = 1;
 
-// Libraries 1 and 2, medium 11 in library 1 and 12 in library 2, clients
-// 31 and 32; user 1, holding only what each case grants.
+// Libraries 1 and 2, medium 11 in library 1 and 12 in library 2 (exported
+// to location 5), clients 31 and 32, export location 5 "Vault" and task 40
+// sending media there;
+// user 1, holding only what each case grants.
 void populate(TestDb& db) {
   RightsDb rights(db);
   rights.addUser(kUser, "user");
   rights.addLibrary(1);
   rights.addLibrary(2);
   db.insert("MMMedia", {{"MediaId", int64_t{11}}, {"LibraryId", int64_t{1}}, {"BarCode", "A11"}});
-  db.insert("MMMedia", {{"MediaId", int64_t{12}}, {"LibraryId", int64_t{2}}, {"BarCode", "A12"}});
+  db.insert("MMMedia", {{"MediaId", int64_t{12}}, {"LibraryId", int64_t{2}}, {"BarCode", "A12"},
+                        {"ExportLocationId", int64_t{5}}});
   // Client 31 answers to the host name of client 32's name, in other case.
   db.insert("APP_Client", {{"id", int64_t{31}}, {"name", "A31"}, {"net_hostname", "b32"}});
   db.insert("APP_Client", {{"id", int64_t{32}}, {"name", "B32"}, {"net_hostname", "b32.example.test"}});
+  db.insert("MMExportLocation", {{"ExportLocationId", int64_t{5}}, {"ExportLocation", "Vault"}});
+  db.insert("Tasks", {{"id", int64_t{40}}, {"kind", int64_t{14}}, {"arguments", R"({"exportLocationId":5})"},
+                      {"time", int64_t{1}}});
 }
 
 struct Grant {
@@ -70,6 +76,13 @@ struct Case {
 
 void setBarcode(TestDb& db, int64_t medium, const char* barcode) {
   db.exec("UPDATE MMMedia SET BarCode = ?1 WHERE MediaId = ?2", {std::string(barcode), medium});
+}
+
+// A task of the task service stored with DOCUMENT, concerning nothing.
+Writes storeTask(std::string document) {
+  return [document](TestDb& db) {
+    db.insert("Tasks", {{"kind", int64_t{14}}, {"arguments", document}, {"time", int64_t{1}}});
+  };
 }
 
 const std::vector<Case>& cases() {
@@ -150,6 +163,62 @@ const std::vector<Case>& cases() {
        [](TestDb& db) { db.exec("UPDATE APP_Client SET net_hostname = 'B32' WHERE id = 31"); },
        true,
        {kRightManage, kEntityClient, 32}},
+      // Stored work is asked the places its document names, however it
+      // names them; work that names none, or whose service moves it on,
+      // is no entity's.
+      {"TaskSendingMediaToALocationAsksIt",
+       {{kRightAdminister, kEntityLibrary, 0}},
+       storeTask(R"({"destinationLocationId":5,"mediaIds":[11]})"),
+       true,
+       {kRightManage, kEntityExportLocation, 5}},
+      {"TaskNamingALocationByItsNameAsksIt",
+       {{kRightAdminister, kEntityLibrary, 0}},
+       storeTask(R"({"entries":[{"libraryId":1,"exportLocation":"vault"}]})"),
+       true,
+       {kRightManage, kEntityExportLocation, 5}},
+      {"TaskStoringALocationElementAsksIt",
+       {},
+       storeTask(R"({"parameters":[{"element":4108,"value":1},{"element":4118,"value":"Vault"}]})"),
+       true,
+       {kRightManage, kEntityExportLocation, 5}},
+      {"TaskWithTheLocationsRightIsServed",
+       {{kRightManage, kEntityExportLocation, 5}},
+       storeTask(R"({"entries":[{"exportLocation":"Vault"}],"destinationName":"Vault"})"),
+       false,
+       {}},
+      {"TaskNamingANameNoLocationHasAsksNothing",
+       {},
+       storeTask(R"({"destinationLocationId":0,"destinationName":"Vaults"})"),
+       false,
+       {}},
+      {"TaskRecallingAMediumAsksTheLocationItWasExportedTo",
+       {{kRightAdminister, kEntityLibrary, 0}},
+       storeTask(R"({"operation":142,"mediaIds":[12],"destinationLocationId":0,"exportLocationId":0})"),
+       true,
+       {kRightManage, kEntityExportLocation, 5}},
+      {"TaskMakingContainersAsksEveryContainer",
+       {{kRightManage, kEntityContainer, 3}},
+       storeTask(R"({"containerId":0,"containerPattern":"<DATE>-box"})"),
+       true,
+       {kRightManage, kEntityContainer, 0}},
+      {"TaskOfALibraryAsksItsLibrary",
+       {},
+       [](TestDb& db) {
+         db.insert("Tasks", {{"kind", int64_t{4023}}, {"entityType", int64_t{9}}, {"entityId", int64_t{2}},
+                             {"arguments", "{}"}, {"time", int64_t{1}}});
+       },
+       true,
+       {kRightAdminister, kEntityLibrary, 2}},
+      {"TaskMovedOnByItsServiceIsNotAsked",
+       {},
+       [](TestDb& db) { db.exec("UPDATE Tasks SET state = 2 WHERE id = 40"); },
+       false,
+       {}},
+      {"TaskGivenAnotherDocumentIsAsked",
+       {},
+       [](TestDb& db) { db.exec(R"(UPDATE Tasks SET arguments = '{"exportLocationId":5,"value4":1}' WHERE id = 40)"); },
+       true,
+       {kRightManage, kEntityExportLocation, 5}},
       // What a savepoint undid is no change.
       {"UndoneWriteIsNotAsked",
        {},
