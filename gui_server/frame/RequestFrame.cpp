@@ -97,7 +97,10 @@ bool RequestFrame::settle(const std::function<bool()>& failed, std::string* xmlT
     answerFailure(xmlText, typeCode, withPutBacksSaid(guarded, locale), true);
     return false;
   }
-  answerFailure(xmlText, typeCode, withPutBacksSaid(locText(kMsgDatabaseFailure, locale), locale), false);
+  // The generic failure, unless the request kept work that stays or was
+  // put back: then the reply says so.
+  answerFailure(xmlText, typeCode, withPutBacksSaid(locText(kMsgDatabaseFailure, locale), locale),
+                !putBacksSaid(locale).empty());
   return false;
 }
 

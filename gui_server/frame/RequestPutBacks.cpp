@@ -41,11 +41,15 @@ struct Ledger {
   // earlier request finds none of its entries.
   uint64_t request = 1;
   std::vector<Entry> entries;
+  // What stays by design (sayWhatStaysOnFailure): key and sentence, in the
+  // order first said.
+  std::vector<std::pair<std::string, std::string>> stays;
   int frames = 0;
   bool running = false;
 
   void reset() {
     entries.clear();
+    stays.clear();
     ++request;
   }
 };
@@ -188,12 +192,25 @@ std::string putBacksSaid(unsigned long locale, bool withoutPutBack) {
   return withPutBacksSaid(std::string(), locale, withoutPutBack);
 }
 
+void sayWhatStaysOnFailure(const std::string& key, std::string sentence) {
+  auto& stays = ledger().stays;
+  for (auto& [said, text] : stays)
+    if (said == key) {
+      text = std::move(sentence);
+      return;
+    }
+  stays.emplace_back(key, std::move(sentence));
+}
+
 std::string withPutBacksSaid(const std::string& text, unsigned long locale, bool withoutPutBack) {
   const std::string back = withoutPutBack ? std::string() : namesPutBack();
   const std::string stays = named({PutBack::State::Stays}, true);
+  std::vector<std::string> sentences;
+  for (const auto& [key, sentence] : ledger().stays) sentences.push_back(sentence);
+  if (!back.empty()) sentences.push_back(locText(kMsgPutBack, locale, back));
+  if (!stays.empty()) sentences.push_back(locText(kMsgNotPutBack, locale, stays));
   std::string out = text;
-  for (const std::string& sentence : {back.empty() ? std::string() : locText(kMsgPutBack, locale, back),
-                                      stays.empty() ? std::string() : locText(kMsgNotPutBack, locale, stays)}) {
+  for (const std::string& sentence : sentences) {
     if (sentence.empty() || out.find(sentence) != std::string::npos) continue;
     endSentence(out);
     out += (out.empty() ? "" : " ") + sentence;

@@ -126,10 +126,19 @@ bool putBacksHeld();
 // joined by "; "; empty when none.
 std::string namesPutBack();
 
-// The sentences of a reply in LOCALE that say what the request's put-backs
-// did: "Put back: ..." (unless WITHOUTPUTBACK: a stop's text names them
-// itself), then "Could not be put back, and stays: ..."; empty when there is
-// nothing to say.
+// Work a handler keeps at a commit point by design, which a later failure
+// leaves in place (an export location made for a policy that then failed):
+// SENTENCE, the handler's own words naming what stays, is said by every
+// failure reply of the calling thread's request from now on, whatever
+// answers it (the handler, a stop, the frame's failed last commit).  A later
+// sentence of the same KEY replaces the earlier one, so one sentence can
+// name all that stays of a kind.
+void sayWhatStaysOnFailure(const std::string& key, std::string sentence);
+// The sentences of a reply in LOCALE that say what stays of the request's
+// work and what its put-backs did: each sentence of sayWhatStaysOnFailure,
+// "Put back: ..." (unless WITHOUTPUTBACK: a stop's text names them itself),
+// then "Could not be put back, and stays: ..."; empty when there is nothing
+// to say.
 std::string putBacksSaid(unsigned long locale, bool withoutPutBack = false);
 
 // TEXT with each sentence of putBacksSaid(LOCALE, WITHOUTPUTBACK) that it

@@ -32,11 +32,6 @@ std::string Responder::failureWording(const std::string& text) const {
   return mm::request::failureWording(text, identity_.locale);
 }
 
-std::string Responder::failureSayingWhatStayed(const std::string& text, const std::string& stayed) const {
-  const std::string worded = failureWording(text);
-  return worded.empty() ? stayed : worded + " " + stayed;
-}
-
 std::string stopText(unsigned long locale) {
   const std::string& reason = mm::db::rightsWithdrawn();
   // What the request's put-backs took back is named in place of "stays".

@@ -142,18 +142,12 @@ class Responder {
   // failure the handler met after it; a TEXT that tells the stop already
   // (worded so once, with words of the handler's beside it) keeps them.
   // The put-backs the request holds are run first, and the text names what
-  // was put back and what stays (answerFailureSayingWhatStayed sends a
-  // text that says itself what stayed, with them).  The reply forms above
+  // was put back and what stays (sayWhatStaysOnFailure's sentences among
+  // it; answerFailureSayingWhatStayed sends a text that says itself what
+  // stayed, with them).  The reply forms above
   // word their failures so; a handler that writes the failure text into an
   // answer of its own (a serialized answer's error part) words it with this.
   std::string failureWording(const std::string& text) const;
-  // The failure text of a request that kept work before it failed, for an
-  // answer the handler writes itself (an XML answer's error text): TEXT as
-  // failureWording words it, followed by STAYED, the handler's own words
-  // naming what stays (kept at a commit point, whatever failed after it),
-  // so a stop never hides it.  A binary operation reply sends such a text
-  // with answerFailureSayingWhatStayed.
-  std::string failureSayingWhatStayed(const std::string& text, const std::string& stayed) const;
 
  private:
   void markFailure();

@@ -39,6 +39,7 @@
 #include "gui_server/frame/RequestAudit.h"
 #include "gui_server/frame/RequestCommitPoint.h"
 #include "gui_server/frame/RequestIds.h"
+#include "gui_server/frame/RequestPutBacks.h"
 #include "gui_server/frame/RequestResponder.h"
 #include "platform/jobs/EvTask.h"
 #include "platform/mmdb/MMDebug.h"
@@ -123,8 +124,8 @@ class PolicyCreation {
   void failWith(long long code, unsigned long id, const A&... args) {
     fail(code, mm::request::locText(id, header_.locale, args...));
   }
-  // A failure with CODE and TEXT: once an export location was kept, the
-  // text says which stay (after the stop's, when the request was stopped).
+  // A failure with CODE and TEXT (once an export location was kept, the
+  // failure's words say which stay: addLocation).
   void fail(long long code, const std::string& text);
 
   EvMediaMgr& mgr_;
@@ -141,14 +142,7 @@ class PolicyCreation {
 };
 
 void PolicyCreation::fail(long long code, const std::string& text) {
-  if (kept_.empty()) {
-    answer_.fail(code, responder_.failureWording(text));
-    return;
-  }
-  std::string names;
-  for (const std::string& name : kept_) names += (names.empty() ? "" : ", ") + name;
-  answer_.fail(code, responder_.failureSayingWhatStayed(
-                         text, mm::request::locText(kMsgLocationsStay, header_.locale, names)));
+  answer_.fail(code, responder_.failureWording(text));
 }
 
 void PolicyCreation::run() {
@@ -333,7 +327,13 @@ bool PolicyCreation::addLocation(const std::string& name, mm::request::ExportLoc
     failWith(mm::movement::kMsgCommitFailed, mm::movement::kMsgCommitFailed);
     return false;
   }
+  // Whatever fails from here on (a later step, a stop, the request's last
+  // commit), its reply names each location that stays.
   kept_.push_back(name);
+  std::string names;
+  for (const std::string& kept : kept_) names += (names.empty() ? "" : ", ") + kept;
+  mm::request::sayWhatStaysOnFailure("export locations made",
+                                     mm::request::locText(kMsgLocationsStay, header_.locale, names));
   return true;
 }
 

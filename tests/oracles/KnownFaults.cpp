@@ -19,9 +19,6 @@ constexpr std::string_view kIndexCacheSteps =
     "put-backs kept by the frame, and every change of that kind in any area: media agent control's index cache "
     "profile steps keep a new index cache half made (its access path relinked, its name not stored) with a reply "
     "that does not name it";
-constexpr std::string_view kPolicyCreate =
-    "the XML policy create stopped after its first new location was kept names neither the stop nor the location "
-    "that stays";
 constexpr std::string_view kCopyFlag =
     "put-backs kept by the frame: an access path move with copy workers leaves its store marked as copying (the "
     "store's copy flag) when it fails or is stopped once a copy was handed";
@@ -68,7 +65,6 @@ const std::vector<KnownFault> kRows = {
     {"onMsgMediaAgentControl", kEndState, R"(index cache \[8\d\d\] ends neither as before the request \(untouched)", kIndexCacheSteps},
     {"0x01000bca", kEndState, R"(index cache \[8\d\d\] ends neither as before the request \(untouched)", kIndexCacheSteps},
     {"onMsgMediaAgentControl", kEndState, R"(index cache \[1\] ends neither as before the request \(untouched)", kBusyReply},
-    {"0x766bbc4a", kEndState, R"(location \[\d+\] ends neither as before the request \(untouched)", kPolicyCreate},
     {"onMsgIndexCacheControl", kEndState,
      R"(index cache \[\d+\] ends as the run that did its work left it, but without)", kProfileEventLost},
     // Values read before a place.

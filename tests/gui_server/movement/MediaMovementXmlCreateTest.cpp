@@ -277,6 +277,21 @@ TEST_F(CreatePolicyXml, AFailureAfterALocationWasKeptNamesItAsStaying) {
   EXPECT_EQ(audits(), Lines{kDepotRecord});
 }
 
+// The request's last commit fails once the location was kept (the policy
+// and its rule go with it): the generic failure says what stays.
+TEST_F(CreatePolicyXml, ALastCommitThatFailsAfterALocationWasKeptNamesItAsStaying) {
+  mm::db::fault::failNth(mm::db::fault::FaultOn::Commit, 6);
+  const auto [code, text] = outcome(ask(kCreatePolicy, baseRequest()));
+  const bool pending = mm::db::fault::faultPending(mm::db::fault::FaultOn::Commit);
+  mm::db::fault::clearFaults();
+  ASSERT_FALSE(pending);
+  EXPECT_EQ(code, 157) << text;
+  EXPECT_EQ(text, mm::request::locText(0x230001e3, 0) + " " + kDepotStays);
+  EXPECT_EQ(newLocations(db), Lines{"13|Depot|1"});
+  EXPECT_EQ(linesOf(db, kNewPolicies), Lines{});
+  EXPECT_EQ(audits(), Lines{kDepotRecord});
+}
+
 TEST(CreatePolicyXmlStopped, AStopAfterALocationWasKeptNamesTheStopAndTheLocation) {
   mm::test::TestDb fresh;
   addXmlWorld(fresh);
