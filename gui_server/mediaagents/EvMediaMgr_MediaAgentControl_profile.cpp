@@ -21,9 +21,11 @@
 // (mm::db::stopRequest), nothing of the profile written.
 #include <string>
 
+#include "gui_server/frame/RequestPutBacks.h"
 #include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
 #include "gui_server/utilities/utilitiesIndexConfig.h"
 #include "platform/db/RequestGrants.h"
+#include "platform/db/RequestTran.h"
 #include "platform/db/TurnStamp.h"
 #include "platform/effects/Command.h"
 #include "platform/jobs/KVJobQuery.h"
@@ -59,6 +61,9 @@ constexpr char kMediaAgentOffline[] = "Cannot change Catalog profile, MediaAgent
 // "The index configuration of MediaAgent [%d] was changed by another
 // request meanwhile."
 constexpr unsigned long kMsgIndexConfigurationChanged = 0x230007a2;
+// "The index cache profile set before this failure stays, with its record:
+// MediaAgent [%s] uses index cache [%d]."
+constexpr unsigned long kMsgProfileStays = 0x230007f9;
 
 // What the step decides on of a client's regular access paths: the last
 // one examined with its cache, pool and the cache's catalog server, and
@@ -295,6 +300,12 @@ Step Request::profileOperation() {
         // The rewrite only informs: its result is not looked at, and the
         // operation goes on with operation 15's work.
         if (overwriteIndexCacheLocation() == Step::End) return Step::End;
+        // The call's commit kept the profile set so far (the client
+        // re-pointed, its dedicated pair removed): whatever fails after it,
+        // the reply says that it stays.
+        if (!mm::db::requestTranHoldsChanges() && !mm::db::requestWorkLost())
+          mm::request::sayWhatStaysOnFailure("index cache profile",
+                                             text(kMsgProfileStays, s.clientRowName, chosen));
       } else {
         if (mm::request::AuditRecord(kClientEntity, client, kPathChangeAudit, who().user)
                 .param(kParamPathChange, s.indexCachePath, s.mediaAgentClient.name)

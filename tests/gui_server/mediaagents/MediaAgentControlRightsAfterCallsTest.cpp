@@ -108,7 +108,11 @@ std::vector<Case> cases() {
        pathIs("/new")},
       {"new profile, rights taken at the location rewrite: the profile set stays, the pair not renamed",
        kNewProfile, onlineWithTool, 1, kRevokeOperator,
-       {"156 0 " + kStopped}, {"MoveDir overwriteicl ma1"}, {},
+       {"156 0 " + kStopped +
+        " The index cache profile set before this failure stays, with its record: MediaAgent [ma1] uses index cache "
+        "[2]."},
+       {"MoveDir overwriteicl ma1"},
+       {},
        [](TestDb& db) {
          EXPECT_EQ(number(db, "SELECT IdxCacheId FROM IdxAccessPath WHERE IdxAccessPathId = 1"), 2);
          EXPECT_EQ(db.count("IdxCache", "IdxCacheId = 1"), 0);
