@@ -8,7 +8,7 @@
 //
 // No transaction of its own: the request's writes are undone when it
 // fails, but for what an outside call (the directory tool) committed
-// before it.  The tool's rewrite of the index cache location after 156
+// before it, which every later failure reply names as staying.  The tool's rewrite of the index cache location after 156
 // only informs (platform/effects/CallRoles.h): whatever became of it, the
 // operation goes on.
 //
