@@ -8,9 +8,10 @@
 //
 // No transaction of its own: the request's writes are undone when it
 // fails, but for what an outside call (the directory tool) committed
-// before it, which every later failure reply names as staying.  The tool's rewrite of the index cache location after 156
-// only informs (platform/effects/CallRoles.h): whatever became of it, the
-// operation goes on.
+// before it, which every later failure reply names as staying.  The
+// tool's rewrite of the index cache location after 156 only informs
+// (platform/effects/CallRoles.h): whatever became of it, the operation
+// goes on.
 //
 // Rights: the changes are made on the client of element 2055 (not the
 // media agent of 4107), admitted before the first of them, again before
