@@ -472,6 +472,12 @@ class Request {
   // is no longer BEFORE, the answer says what was stored, what was not, and
   // that the mount service was not told.
   Step stagingFailed(const StagingBefore& before, unsigned long status, std::string reply);
+  // After an outside call of the staging cache step: when its commit kept
+  // a setting other than BEFORE (INUSE with PATH), every later failure
+  // reply of the request says what is stored, whatever answers it (a stop
+  // on a busy database included, where the access path cannot be read
+  // again).
+  void stagingKept(const StagingBefore& before, bool inUse, const std::string& path);
   Step setMaxReservations();
   Step setDataInterface();
 

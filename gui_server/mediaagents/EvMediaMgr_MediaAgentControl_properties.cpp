@@ -32,12 +32,14 @@
 #include <string>
 
 #include "gui_server/frame/RequestCommitPoint.h"
+#include "gui_server/frame/RequestPutBacks.h"
 #include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
 #include "platform/mm/MMIndexCacheRecords.h"
 #include "platform/clients/ClientProperties.h"
 #include "platform/clients/KVClient.h"
 #include "platform/db/DbResult.h"
 #include "platform/db/RequestGrants.h"
+#include "platform/db/RequestTran.h"
 #include "platform/effects/Command.h"
 #include "platform/external/EvExternal.h"
 #include "platform/jobs/CWorkQueueRequest.h"
@@ -297,6 +299,7 @@ Step Request::setStagingCachePath() {
     command.option("-op").option("validatepath").option("-dst").path(validated);
     int result = -1;
     if (moveDir(command, result) == Step::End) return Step::End;
+    stagingKept(before, (flags & 0x1) != 0, before.path);
     if (result != 0) {
       const unsigned int id = static_cast<unsigned int>(result);
       const std::string reason = result == -1                ? text(kMsgToolNotRun)
@@ -334,6 +337,12 @@ Step Request::setStagingCachePath() {
     }
   }
   return notifyMountService(before);
+}
+
+void Request::stagingKept(const StagingBefore& before, bool inUse, const std::string& path) {
+  if (mm::db::requestTranHoldsChanges() || mm::db::requestWorkLost()) return;
+  if (inUse == before.inUse && path == before.path) return;
+  mm::request::sayWhatStaysOnFailure("staging cache", text(inUse ? kMsgStagingInUse : kMsgStagingNotInUse, path));
 }
 
 Step Request::stagingFailed(const StagingBefore& before, unsigned long status, std::string reply) {
@@ -374,7 +383,11 @@ Step Request::notifyMountService(const StagingBefore& before) {
   bool timedOut = false;
   int code = 0;
   std::string reason;
-  if (network.Attach_RemoteService(mangled, kMountService, 0, kNetworkTimeout, timedOut).IsError() || timedOut) {
+  const bool attached =
+      !network.Attach_RemoteService(mangled, kMountService, 0, kNetworkTimeout, timedOut).IsError() && !timedOut;
+  const bool pathGiven = m_state.stagingSwitch == 1 || !m_state.stagingPath.empty();
+  stagingKept(before, m_state.stagingSwitch == 1, pathGiven ? m_state.stagingPath : before.path);
+  if (!attached) {
     network.GetLastErrorGenericText(&code, reason, 0);
     m_responder.log().error(
         "ERROR: KvNetwork::attach to remote port failed with error # 0x%lx '%s'. KVMA restart on '%s' is required. "

@@ -23,8 +23,9 @@ constexpr std::string_view kCopyFlag =
     "put-backs kept by the frame: an access path move with copy workers leaves its store marked as copying (the "
     "store's copy flag) when it fails or is stopped once a copy was handed";
 constexpr std::string_view kBusyReply =
-    "a stop on a busy database replaces a handler's own words with the frame's: the reply says nothing of what "
-    "stayed";
+    "a stop on a busy database replaces a handler's own words with the frame's: the staging cache step's reply says "
+    "what stays of the staging cache (its switch, its stored path), in words that name neither the index cache nor "
+    "its access path, which the end-state judgement looks for";
 
 // Faults the issue does not list, found by the runs with the write lock held
 // at a turn's begin, and by the end-state judgement (reported to the lead).

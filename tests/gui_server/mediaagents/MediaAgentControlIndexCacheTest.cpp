@@ -15,10 +15,13 @@
 #include "MediaAgentControlFixture.h"
 #include "gui_server/utilities/utilitiesIndexConfig.h"
 #include "platform/db/DBtran.h"
+#include "platform/db/Database.h"
 #include "platform/effects/Effects.h"
+#include "platform/log/EvGetLocText.h"
 #include "platform/log/LogSink.h"
 #include "support/CaseNames.h"
 #include "support/TestSession.h"
+#include "support/WriteLockAtCall.h"
 #include "support/WriterAtCall.h"
 
 namespace {
@@ -759,10 +762,12 @@ std::vector<WriterCase> writerCases() {
        }},
       {"staging path, the access path moved to another media agent at its check: no path stored there, stopped",
        stagingChecked, 1, {"UPDATE IdxAccessPath SET ClientId = 6 WHERE IdxAccessPathId = 1"},
-       stoppedBecause("The index configuration of MediaAgent [1] was changed by another request meanwhile."), {},
+       stoppedBecause("The index configuration of MediaAgent [1] was changed by another request meanwhile.") +
+           " Stored: the MediaAgent uses a staging cache directory, whose stored path is [].",
+       {},
        {"MoveDir validatepath ma1"},
        [](TestDb& db) {
-         // The switch the tool's run committed stays.
+         // The switch the tool's run committed stays, and the reply says so.
          EXPECT_EQ(number(db, "SELECT Flags FROM IdxAccessPath WHERE IdxAccessPathId = 1"), 1);
          EXPECT_EQ(text(db, "SELECT StagingCachePath FROM IdxAccessPath WHERE IdxAccessPathId = 1"), "");
        },
@@ -853,6 +858,31 @@ TEST_P(MediaAgentControlIndexCacheWriter, ActsOnWhatIsStoredAfterEachCall) {
 
 INSTANTIATE_TEST_SUITE_P(Points, MediaAgentControlIndexCacheWriter, testing::ValuesIn(writerCases()),
                          mm::test::CaseName());
+
+// Another process holds the database from the staging path's check to the
+// request's end: the request is stopped on the busy database, where the
+// access path cannot be read again, and its reply says what the tool's run
+// committed (the switch on, the path not stored).
+TEST(MediaAgentControlStagingBusy, AStopOnABusyDatabaseSaysTheSwitchThatStays) {
+  TestDb db;
+  addFixture(db);
+  stagingChecked(db);
+  ASSERT_EQ(mm::db::setHostSetting("DbBusyTimeoutMs", "50"), 0);
+  ASSERT_EQ(mm::db::openDatabase(db.path()), 0);
+  EvMediaMgr mgr;
+  mm::test::HostCallRun run;
+  {
+    const mm::test::WriteLockAtCall lock(db.path(), "validatepath");
+    run = mm::test::callHost(mgr, kHandler, kOperator, mm::test::request(withMediaAgent1(kStagingPath)));
+    EXPECT_TRUE(lock.taken());
+  }
+  EXPECT_EQ(mm::test::repliesOf(run),
+            std::vector<std::string>{stoppedBecause(mm::log::locText(0x230007a5, 0, {})) +
+                                     " Stored: the MediaAgent uses a staging cache directory, whose stored path is []."});
+  EXPECT_TRUE(run.exitsFailed());
+  EXPECT_EQ(number(db, "SELECT Flags FROM IdxAccessPath WHERE IdxAccessPathId = 1"), 1);
+  EXPECT_EQ(text(db, "SELECT StagingCachePath FROM IdxAccessPath WHERE IdxAccessPathId = 1"), "");
+}
 
 // Share credentials reach the directory tool as words of its argument
 // vector, the password (the form prepared for storage) after "-p" and
