@@ -193,6 +193,7 @@ std::string putBacksSaid(unsigned long locale, bool withoutPutBack) {
 }
 
 void sayWhatStaysOnFailure(const std::string& key, std::string sentence) {
+  if (mm::db::requestTranHoldsChanges() || mm::db::requestWorkLost()) return;
   auto& stays = ledger().stays;
   for (auto& [said, text] : stays)
     if (said == key) {

@@ -132,7 +132,9 @@ std::string namesPutBack();
 // failure reply of the calling thread's request from now on, whatever
 // answers it (the handler, a stop, the frame's failed last commit).  A later
 // sentence of the same KEY replaces the earlier one, so one sentence can
-// name all that stays of a kind.
+// name all that stays of a kind.  Said only when a commit kept the work:
+// nothing when the request holds changes not committed yet (an outside call
+// that made no commit) or lost work (a commit that failed).
 void sayWhatStaysOnFailure(const std::string& key, std::string sentence);
 // The sentences of a reply in LOCALE that say what stays of the request's
 // work and what its put-backs did: each sentence of sayWhatStaysOnFailure,

@@ -26,7 +26,6 @@
 #include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
 #include "gui_server/utilities/utilitiesIndexConfig.h"
 #include "platform/db/RequestGrants.h"
-#include "platform/db/RequestTran.h"
 #include "platform/db/TurnStamp.h"
 #include "platform/effects/Command.h"
 #include "platform/jobs/KVJobQuery.h"
@@ -304,9 +303,7 @@ Step Request::profileOperation() {
         // The call's commit kept the profile set so far (the client
         // re-pointed, its dedicated pair removed): whatever fails after it,
         // the reply says that it stays.
-        if (!mm::db::requestTranHoldsChanges() && !mm::db::requestWorkLost())
-          mm::request::sayWhatStaysOnFailure("index cache profile",
-                                             text(kMsgProfileStays, s.clientRowName, chosen));
+        mm::request::sayWhatStaysOnFailure("index cache profile", text(kMsgProfileStays, s.clientRowName, chosen));
       } else {
         if (mm::request::AuditRecord(kClientEntity, client, kPathChangeAudit, who().user)
                 .param(kParamPathChange, s.indexCachePath, s.mediaAgentClient.name)

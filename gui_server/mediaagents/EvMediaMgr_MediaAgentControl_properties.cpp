@@ -39,7 +39,6 @@
 #include "platform/clients/KVClient.h"
 #include "platform/db/DbResult.h"
 #include "platform/db/RequestGrants.h"
-#include "platform/db/RequestTran.h"
 #include "platform/effects/Command.h"
 #include "platform/external/EvExternal.h"
 #include "platform/jobs/CWorkQueueRequest.h"
@@ -340,7 +339,6 @@ Step Request::setStagingCachePath() {
 }
 
 void Request::stagingKept(const StagingBefore& before, bool inUse, const std::string& path) {
-  if (mm::db::requestTranHoldsChanges() || mm::db::requestWorkLost()) return;
   if (inUse == before.inUse && path == before.path) return;
   mm::request::sayWhatStaysOnFailure("staging cache", text(inUse ? kMsgStagingInUse : kMsgStagingNotInUse, path));
 }
