@@ -398,9 +398,6 @@ void holdMaintenancePutBack(AddWork& work) {
       [storeId, stateRowMade](std::string& error) { return endMaintenance(storeId, stateRowMade, error); }));
 }
 
-namespace {
-}  // namespace
-
 bool completeAdd(AddWork& work) { return Completion(work).run(); }
 
 long finishAdd(AddWork& work) {

@@ -67,9 +67,9 @@
 // takes a copy.  A served move clears it at its end (also when it handed
 // no copy at all).  Once a copy was handed it stays set when a copy failed,
 // and when the request ended early (a refusal or failure of a later
-// partition after a tool call included): a later access path move of the
-// store that ends well clears it.  A worker whose tool call throws has
-// failed its copy.
+// partition after a tool call included), and the failure reply says so: a
+// later access path move of the store that ends well clears it.  A worker
+// whose tool call throws has failed its copy.
 //
 // Stops: a request stopped because a right it was granted was withdrawn
 // (platform/db/RequestGrants.h) hands no more copies to its workers: a
@@ -140,7 +140,7 @@ constexpr unsigned long kMsgOtherIndexCache = 0x230004fa;
 // The put-backs' words (own texts): a partition's access path (its id), the
 // state it is put back to or stays in (its path, and the media agent's name
 // when the move changed it), the store's copy mark (the store's id) and its
-// two states.
+// two states, and the mark kept once a copy was handed.
 constexpr unsigned long kMsgPartitionAccessPath = 0x230007e3;
 constexpr unsigned long kMsgBackAt = 0x230007e4;
 constexpr unsigned long kMsgBackAtOn = 0x230007e5;
@@ -149,6 +149,7 @@ constexpr unsigned long kMsgStaysAtOn = 0x230007e7;
 constexpr unsigned long kMsgStoreCopyMark = 0x230007e8;
 constexpr unsigned long kMsgCleared = 0x230007ea;
 constexpr unsigned long kMsgStaysSet = 0x230007eb;
+constexpr unsigned long kMsgCopyMarkStays = 0x230007fa;
 constexpr int kEventMoveFailed = 0x4100004c;
 constexpr int kEntityStore = 115;
 
@@ -802,7 +803,10 @@ bool handOver(Move& m, const Partition& p, const std::string& destination, int d
   m.copied[m.handed] = back;
   ++m.handed;
   m.workersMayRun = true;
-  // Once a copy was handed the flag stays set, whatever follows.
+  // Once a copy was handed the flag stays set, whatever follows: a flag this
+  // request set is named by every later failure reply.
+  if (m.flagBack.held())
+    mm::request::sayWhatStaysOnFailure("store copy mark", m.text(kMsgCopyMarkStays, m.storeId));
   m.flagBack.release();
   m.log().debugLvl(0, "ThreadId is [%d]", thread);
   return true;

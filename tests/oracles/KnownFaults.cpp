@@ -19,9 +19,6 @@ constexpr std::string_view kIndexCacheSteps =
     "put-backs kept by the frame, and every change of that kind in any area: media agent control's index cache "
     "profile steps keep a new index cache half made (its access path relinked, its name not stored) with a reply "
     "that does not name it";
-constexpr std::string_view kCopyFlag =
-    "put-backs kept by the frame: an access path move with copy workers leaves its store marked as copying (the "
-    "store's copy flag) when it fails or is stopped once a copy was handed";
 constexpr std::string_view kBusyReply =
     "a stop on a busy database replaces a handler's own words with the frame's: the staging cache step's reply says "
     "what stays of the staging cache (its switch, its stored path), in words that name neither the index cache nor "
@@ -58,7 +55,6 @@ constexpr std::string_view kLibraryStateLost =
 const std::vector<KnownFault> kRows = {
     // The deduplication configuration request (its store and partition adds
     // and access path moves).
-    {"0x0dd827c5", kEndState, R"(store \[695\] ends neither as before the request \(untouched)", kCopyFlag},
     {"0x0dd827c5", kEndState, R"(partition \[\d+\] ends as the run that did its work left it, but without)",
      kStoreAdd},
     // The index cache steps of media agent control and its XML bridge; the

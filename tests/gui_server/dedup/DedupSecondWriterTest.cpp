@@ -450,6 +450,10 @@ std::vector<CopyCase> copyCases() {
   const std::string secondIcl = "-op updateicl -ict 2 -src /ddb/p1 -srcapid 62 -apathid 62";
   const std::string firstCopy = "-op copydirma -clid 21 -dstMA ma22.example*ma22 -path /ddb/q0 -src /ddb/p0 -ict 2";
   const std::string secondCopy = "-op copydirma -clid 21 -dstMA ma22.example*ma22 -path /ddb/q1 -src /ddb/p1 -ict 2";
+  // Once a copy was handed, the store's copy mark this request set stays.
+  const std::string markStays =
+      " Deduplication store [31] stays marked as copying its partitions: a later move of its access paths that ends "
+      "well clears the mark.";
   std::vector<CopyCase> cases = {
       {"no other writer: both moved and copied", false, CopyMoveWriter::At::HandOver, 1, "",
        {firstCopy, secondCopy, firstIcl, secondIcl}, "61:/ddb/q0 22 22|62:/ddb/q1 22 22"},
@@ -464,11 +468,13 @@ std::vector<CopyCase> copyCases() {
        CopyMoveWriter::At::WorkerHeld, 0,
        stoppedPutBack(noAgentRight,
                       "the access path of partition [72] back at [/ddb/p1] on MediaAgent [ma21]; the access path of "
-                      "partition [71] back at [/ddb/p0] on MediaAgent [ma21]"),
+                      "partition [71] back at [/ddb/p0] on MediaAgent [ma21]") +
+           markStays,
        {firstIcl, secondIcl}, "61:/ddb/p0 21 21|62:/ddb/p1 21 21"},
       {"the right taken at the second ICL update: no second copy, the second partition put back", true,
        CopyMoveWriter::At::SecondIclUpdate, 0,
-       stoppedPutBack(noAgentRight, "the access path of partition [72] back at [/ddb/p1] on MediaAgent [ma21]"),
+       stoppedPutBack(noAgentRight, "the access path of partition [72] back at [/ddb/p1] on MediaAgent [ma21]") +
+           markStays,
        {firstCopy, firstIcl, secondIcl},
        "61:/ddb/q0 22 22|62:/ddb/p1 21 21"},
   };

@@ -570,7 +570,7 @@ void commitAsAnotherWriter(const mm::test::TestDb& db, const std::string& sql) {
 
 // A copy that fails (answered with a failure, or its call throws) puts its
 // partition back and fails the request; the store's copy flag stays set,
-// its other flags kept.
+// its other flags kept, and the reply says so when the request set it.
 TEST(DedupMoveCases, AFailedCopyLeavesTheStoreMarkedAsCopying) {
   const struct {
     const char* name;
@@ -598,7 +598,12 @@ TEST(DedupMoveCases, AFailedCopyLeavesTheStoreMarkedAsCopying) {
     const Reply reply = env.move(r);
     EXPECT_EQ(reply.code, 0) << "a copy that did not run never answers success";
     const mm::log::EventArguments agent{mm::log::toArgument(std::string("ma21"))};
-    EXPECT_EQ(reply.reason, mm::log::locText(0x2300077c, 0, agent) +
+    const std::string markStays =
+        (c.flagsBefore & kStoreCopying) != 0
+            ? ""
+            : " Deduplication store [31] stays marked as copying its partitions: a later move of its access paths "
+              "that ends well clears the mark.";
+    EXPECT_EQ(reply.reason, mm::log::locText(0x2300077c, 0, agent) + markStays +
                                 " Put back: the access path of partition [71] back at [/ddb/p0].")
         << "the worker put its partition back";
     EXPECT_EQ(env.placeOf(61), "/ddb/p0 21 21");
@@ -609,8 +614,8 @@ TEST(DedupMoveCases, AFailedCopyLeavesTheStoreMarkedAsCopying) {
 // Once a copy was handed to a worker, the store's copy flag stays set by
 // any early end of the request, also when that copy succeeded: a later
 // partition refused after the tool calls, or a partition whose ICL update
-// fails.  A later move of the store that ends well clears it; a failed move
-// that handed no copy leaves it as it was.
+// fails; the reply says so.  A later move of the store that ends well clears
+// it; a failed move that handed no copy leaves it as it was.
 TEST(DedupMoveCases, AnEarlyEndOnceACopyWasHandedLeavesTheFlagSet) {
   const struct {
     const char* name;
@@ -634,7 +639,10 @@ TEST(DedupMoveCases, AnEarlyEndOnceACopyWasHandedLeavesTheFlagSet) {
     MoveRequest r;
     r.mode = 1;
     r.items = {{kMA21, 71, 61, "/ddb/q0"}, c.second};
-    EXPECT_EQ(env.move(r).code, 0);
+    const Reply failed = env.move(r);
+    EXPECT_EQ(failed.code, 0);
+    EXPECT_NE(failed.reason.find("Deduplication store [31] stays marked as copying its partitions"), std::string::npos)
+        << failed.reason;
     EXPECT_EQ(env.placeOf(61), "/ddb/q0 21 21") << "copied";
     EXPECT_EQ(env.placeOf(62), "/ddb/p2 21 21") << "untouched or put back";
     EXPECT_EQ(env.storeFlags(), kStoreCopying);
@@ -649,7 +657,9 @@ TEST(DedupMoveCases, AnEarlyEndOnceACopyWasHandedLeavesTheFlagSet) {
   Env env;
   MoveRequest r;
   r.items = {{kMA22, 71, 61, "/ddb/new"}};  // the ICL update does not run
-  EXPECT_EQ(env.move(r).code, 0);
+  const Reply failed = env.move(r);
+  EXPECT_EQ(failed.code, 0);
+  EXPECT_EQ(failed.reason.find("stays marked as copying"), std::string::npos) << failed.reason;
   EXPECT_EQ(env.storeFlags(), 0);
 }
 
