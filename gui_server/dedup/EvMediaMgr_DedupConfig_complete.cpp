@@ -59,7 +59,8 @@ constexpr unsigned long kMsgPolicyNotCreated = 0x230000b8;  // the policy's name
 constexpr unsigned long kMsgSubclientNotCreated = 0x230001e3;
 constexpr unsigned long kMsgPairsNotStored = 0x230001e3;
 // The put-backs' words (own texts): the new store (its id), the partitions
-// the add made, the store's maintenance (the store's id), and their states.
+// the add made (the store's id, and each partition's id in brackets), the
+// store's maintenance (the store's id), and their states.
 constexpr unsigned long kMsgNewStore = 0x230007ec;
 constexpr unsigned long kMsgRemoved = 0x230007ed;
 constexpr unsigned long kMsgStays = 0x230007ee;
@@ -381,8 +382,11 @@ void holdConfigurationPutBack(AddWork& w) {
   }
   if (w.code == kAddPartition && !w.partitions.empty()) {
     const std::vector<std::pair<int, int>> partitions = w.partitions;
+    std::string ids;
+    for (const auto& [store, partition] : partitions)
+      ids += (ids.empty() ? "[" : ", [") + std::to_string(partition) + "]";
     w.putBacks.push_back(mm::request::holdPutBack(
-        who, {kEntityStore, w.storeId, text(kMsgNewPartitions, w.storeId)}, text(kMsgRemoved), text(kMsgStayMade),
+        who, {kEntityStore, w.storeId, text(kMsgNewPartitions, w.storeId, ids)}, text(kMsgRemoved), text(kMsgStayMade),
         [partitions](std::string& error) { return removePartitions(partitions, error); }));
   }
 }

@@ -312,7 +312,7 @@ constexpr LocText kOwnTexts[] = {
     {0x230007ec, "the new deduplication store [%d]"},
     {0x230007ed, "removed"},
     {0x230007ee, "stays"},
-    {0x230007ef, "the new partitions of deduplication store [%d]"},
+    {0x230007ef, "the new partitions of deduplication store [%d] (%s)"},
     {0x230007f0, "stay"},
     {0x230007f1, "the maintenance of deduplication store [%d]"},
     {0x230007f3, "Jobs are running on the MediaAgent: its intermediate index cache path cannot be changed now."},

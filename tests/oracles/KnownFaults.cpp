@@ -12,9 +12,6 @@ constexpr std::string_view kTurnLock = kTurnLockJudgement;
 constexpr std::string_view kValueReadBefore = kValueReadBeforeJudgement;
 
 // Faults the fixes under way mend (each named as the issue lists it).
-constexpr std::string_view kStoreAdd =
-    "a store add stopped after its labels' commit leaves the store made and linked, with no record; its undo is "
-    "tried once (put-backs kept by the frame: the store add's put-back, tried again, recorded when made)";
 constexpr std::string_view kIndexCacheSteps =
     "put-backs kept by the frame, and every change of that kind in any area: media agent control's index cache "
     "profile steps keep a new index cache half made (its access path relinked, its name not stored) with a reply "
@@ -55,8 +52,6 @@ constexpr std::string_view kLibraryStateLost =
 const std::vector<KnownFault> kRows = {
     // The deduplication configuration request (its store and partition adds
     // and access path moves).
-    {"0x0dd827c5", kEndState, R"(partition \[\d+\] ends as the run that did its work left it, but without)",
-     kStoreAdd},
     // The index cache steps of media agent control and its XML bridge; the
     // catalog migration; the staging cache step on a busy database.
     {"onMsgMediaAgentControl", kEndState, R"(index cache \[8\d\d\] ends neither as before the request \(untouched)", kIndexCacheSteps},

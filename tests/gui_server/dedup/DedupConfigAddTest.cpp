@@ -274,6 +274,27 @@ TEST_F(DedupAdd, AStoreAddStoppedOnABusyDatabaseSaysTheStoreStays) {
             std::vector<std::string>{"5400023b 115/33 55000748[the new deduplication store [33],stays]"});
 }
 
+// A partition add whose label look-up's call kept its partitions, with the
+// database busy from that call to the request's end: neither the put-back
+// nor a record can be written, and the reply names each partition that
+// stays by its id, and the maintenance that stays on.
+TEST_F(DedupAdd, APartitionAddStoppedOnABusyDatabaseNamesThePartitionsThatStay) {
+  ASSERT_EQ(mm::db::setHostSetting("DbBusyTimeoutMs", "50"), 0);
+  ASSERT_EQ(mm::db::openDatabase(db->path()), 0);
+  Reply reply;
+  {
+    const mm::test::WriteLockAtCall lock(db->path(), "getcacheid");
+    reply = run(mgr, partitionAdd({"/ddb/p1", "/ddb/p2"}).text(), kOperator);
+    EXPECT_TRUE(lock.taken());
+  }
+  EXPECT_EQ(reply.code, 0);
+  EXPECT_NE(reply.reason.find("Could not be put back, and stays: the new partitions of deduplication store [31] "
+                              "([72], [73]) stay; the maintenance of deduplication store [31] stays on."),
+            std::string::npos)
+      << reply.reason;
+  EXPECT_EQ(count("IdxSIDBSubStore", "SIDBStoreId = 31"), 3);
+}
+
 // A partition add puts the store into maintenance, where other requests
 // see it, while its engines are stopped; it ends out of maintenance.
 TEST_F(DedupAdd, APartitionAddExtendsTheStoreInMaintenance) {
@@ -346,7 +367,8 @@ TEST_F(DedupAdd, AFailedPartitionAddIsUndone) {
   const Reply reply = add(partitionAdd({"/ddb/p1", "/ddb/p2"}));
   EXPECT_EQ(reply.code, 0);
   EXPECT_EQ(reply.reason, locText(0x2300077c, "ma21") +
-                              " Put back: the new partitions of deduplication store [31] removed; the maintenance of "
+                              " Put back: the new partitions of deduplication store [31] ([73], [74]) removed; the "
+                              "maintenance of "
                               "deduplication store [31] ended.");
   EXPECT_EQ(count("IdxSIDBSubStore", "SIDBStoreId = 31"), 2);
   EXPECT_EQ(count("IdxAccessPath"), 1);
@@ -355,7 +377,8 @@ TEST_F(DedupAdd, AFailedPartitionAddIsUndone) {
   EXPECT_EQ(count("IdxSIDBSubStore", "SubStoreId = 72 AND flags = 0x440"), 1) << "a partition being moved";
   EXPECT_EQ(count("archGroupCopy", "id = 11"), 1);
   EXPECT_EQ(mm::test::auditTexts(*db),
-            (std::vector<std::string>{"5400023a 115/31 55000747[the new partitions of deduplication store [31],removed]",
+            (std::vector<std::string>{"5400023a 115/31 55000747[the new partitions of deduplication store [31] ([73], "
+                                      "[74]),removed]",
                                       "5400023a 115/31 55000747[the maintenance of deduplication store [31],ended]"}));
 }
 
@@ -364,7 +387,8 @@ TEST_F(DedupAdd, AFailedPartitionAddIsUndone) {
 // that was there stays with what it records.
 TEST_F(DedupAdd, AFailedPartitionAddLeavesTheMaintenanceStateAsItFoundIt) {
   const std::string maintenance = "5400023a 115/31 55000747[the maintenance of deduplication store [31],ended]";
-  const std::string partitions = "5400023a 115/31 55000747[the new partitions of deduplication store [31],removed]";
+  const std::string partitions =
+      "5400023a 115/31 55000747[the new partitions of deduplication store [31] ([72]),removed]";
   const struct {
     const char* name;
     const char* setUp;     // SQL run on the fixture (its store has a state row)

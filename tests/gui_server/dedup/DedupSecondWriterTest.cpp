@@ -264,7 +264,7 @@ std::vector<StoreCase> storeCases() {
   return {
       {"partition add, relinked to another policy's copy at the label look-up: no label written",
        StoreKind::PartitionAdd, toOtherPolicy, 0,
-       stoppedPutBack(refusedThere, "the new partitions of deduplication store [31] removed"),
+       stoppedPutBack(refusedThere, "the new partitions of deduplication store [31] ([72]) removed"),
        {"StopByEngineId 31", "getcacheid ma21"}, "/ddb/p0"},
       {"partition add, relinked to another copy of the same policy: labelled", StoreKind::PartitionAdd, toSamePolicy,
        1, "", {"StopByEngineId 31", "getcacheid ma21", "overwriteicl ma21"}, "/ddb/p0|/ddb/p1"},
