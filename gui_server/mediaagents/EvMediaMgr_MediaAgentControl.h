@@ -307,6 +307,7 @@ struct StagingBefore {
   int accessPathId = 0;
   bool inUse = false;  // bit 0x1 of the access path's flags
   std::string path;
+  std::string indexPath;  // the access path's own path, which names it in a reply
 };
 
 class Request {

@@ -72,8 +72,8 @@ constexpr unsigned long kMsgReservationsNotSet = 0x23000345;
 constexpr unsigned long kMsgDataInterfaceChanged = 0x230003c2;  // interface name
 constexpr unsigned long kMsgDataInterfaceNotSet = 0x23000028;   // host name
 // What stayed of a staging cache step that failed after a commit.
-constexpr unsigned long kMsgStagingInUse = 0x23000758;         // the stored path
-constexpr unsigned long kMsgStagingNotInUse = 0x23000759;      // the stored path
+constexpr unsigned long kMsgStagingInUse = 0x23000758;         // the index cache's path, the stored path
+constexpr unsigned long kMsgStagingNotInUse = 0x23000759;      // the index cache's path, the stored path
 constexpr unsigned long kMsgStagingPathNotStored = 0x2300075a;  // the path of the request
 constexpr unsigned long kMsgMountServiceNotTold = 0x2300075b;
 // "The index configuration of MediaAgent [%d] was changed by another
@@ -271,7 +271,8 @@ Step Request::setStagingCachePath() {
     m_responder.log().error("Failed to get the accesspath info for given host id");
     return fail(text(kMsgPropertiesNotSet));
   }
-  const StagingBefore before{accessPath.IdxAccessPathId, (accessPath.Flags & 0x1) != 0, accessPath.StagingCachePath};
+  const StagingBefore before{accessPath.IdxAccessPathId, (accessPath.Flags & 0x1) != 0, accessPath.StagingCachePath,
+                             accessPath.Path};
   auto failB = [this, &before]() { return stagingFailed(before, kFailed, text(kMsgPropertiesNotSet)); };
   if (m_state.stagingSwitch != 0 && m_state.stagingSwitch != 1) {
     m_responder.log().error("Failed to set the flag on accesspath: unexpected flags %d for given host id[%d]",
@@ -340,7 +341,8 @@ Step Request::setStagingCachePath() {
 
 void Request::stagingKept(const StagingBefore& before, bool inUse, const std::string& path) {
   if (inUse == before.inUse && path == before.path) return;
-  mm::request::sayWhatStaysOnFailure("staging cache", text(inUse ? kMsgStagingInUse : kMsgStagingNotInUse, path));
+  mm::request::sayWhatStaysOnFailure("staging cache",
+                                     text(inUse ? kMsgStagingInUse : kMsgStagingNotInUse, before.indexPath, path));
 }
 
 Step Request::stagingFailed(const StagingBefore& before, unsigned long status, std::string reply) {
@@ -356,7 +358,7 @@ Step Request::stagingFailed(const StagingBefore& before, unsigned long status, s
   const bool inUse = (stored.Flags & 0x1) != 0;
   const std::string path = stored.StagingCachePath;
   if (inUse == before.inUse && path == before.path) return answer(m_state.operationCode, status, reply);
-  reply += " " + text(inUse ? kMsgStagingInUse : kMsgStagingNotInUse, path);
+  reply += " " + text(inUse ? kMsgStagingInUse : kMsgStagingNotInUse, before.indexPath, path);
   const bool pathGiven = m_state.stagingSwitch == 1 || !m_state.stagingPath.empty();
   if (pathGiven && path != m_state.stagingPath) reply += " " + text(kMsgStagingPathNotStored, m_state.stagingPath);
   reply += " " + text(kMsgMountServiceNotTold);

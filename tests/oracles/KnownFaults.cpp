@@ -16,10 +16,6 @@ constexpr std::string_view kIndexCacheSteps =
     "put-backs kept by the frame, and every change of that kind in any area: media agent control's index cache "
     "profile steps keep a new index cache half made (its access path relinked, its name not stored) with a reply "
     "that does not name it";
-constexpr std::string_view kBusyReply =
-    "a stop on a busy database replaces a handler's own words with the frame's: the staging cache step's reply says "
-    "what stays of the staging cache (its switch, its stored path), in words that name neither the index cache nor "
-    "its access path, which the end-state judgement looks for";
 
 // Faults the issue does not list, found by the runs with the write lock held
 // at a turn's begin, and by the end-state judgement (reported to the lead).
@@ -56,7 +52,6 @@ const std::vector<KnownFault> kRows = {
     // catalog migration; the staging cache step on a busy database.
     {"onMsgMediaAgentControl", kEndState, R"(index cache \[8\d\d\] ends neither as before the request \(untouched)", kIndexCacheSteps},
     {"0x01000bca", kEndState, R"(index cache \[8\d\d\] ends neither as before the request \(untouched)", kIndexCacheSteps},
-    {"onMsgMediaAgentControl", kEndState, R"(index cache \[1\] ends neither as before the request \(untouched)", kBusyReply},
     {"onMsgIndexCacheControl", kEndState,
      R"(index cache \[\d+\] ends as the run that did its work left it, but without)", kProfileEventLost},
     // Values read before a place.

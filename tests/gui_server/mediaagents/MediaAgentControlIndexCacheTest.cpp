@@ -763,7 +763,8 @@ std::vector<WriterCase> writerCases() {
       {"staging path, the access path moved to another media agent at its check: no path stored there, stopped",
        stagingChecked, 1, {"UPDATE IdxAccessPath SET ClientId = 6 WHERE IdxAccessPathId = 1"},
        stoppedBecause("The index configuration of MediaAgent [1] was changed by another request meanwhile.") +
-           " Stored: the MediaAgent uses a staging cache directory, whose stored path is [].",
+           " Stored: the MediaAgent's index cache at [/idx] uses a staging cache directory, whose stored path "
+           "is [].",
        {},
        {"MoveDir validatepath ma1"},
        [](TestDb& db) {
@@ -878,7 +879,8 @@ TEST(MediaAgentControlStagingBusy, AStopOnABusyDatabaseSaysTheSwitchThatStays) {
   }
   EXPECT_EQ(mm::test::repliesOf(run),
             std::vector<std::string>{stoppedBecause(mm::log::locText(0x230007a5, 0, {})) +
-                                     " Stored: the MediaAgent uses a staging cache directory, whose stored path is []."});
+                                     " Stored: the MediaAgent's index cache at [/idx] uses a staging cache "
+                                     "directory, whose stored path is []."});
   EXPECT_TRUE(run.exitsFailed());
   EXPECT_EQ(number(db, "SELECT Flags FROM IdxAccessPath WHERE IdxAccessPathId = 1"), 1);
   EXPECT_EQ(text(db, "SELECT StagingCachePath FROM IdxAccessPath WHERE IdxAccessPathId = 1"), "");

@@ -155,7 +155,8 @@ std::vector<Case> cases() {
        {"2000/7/1: The index cache cleanup percent was changed from 20 to 30 percent."}, true},
       {"staging path, rights taken at its check: the switch it committed stays, the refusal says so",
        withMediaAgent1({{9495, words({1}) + "/stage" + '\0'}, op(15)}), olderWithTool, 1, kRevokeOperator,
-       {"15 0 " + kStopped + " Stored: the MediaAgent uses a staging cache directory, whose stored path is []."},
+       {"15 0 " + kStopped +
+        " Stored: the MediaAgent's index cache at [/idx] uses a staging cache directory, whose stored path is []."},
        {"MoveDir validatepath ma1"}, {},
        [](TestDb& db) {
          EXPECT_EQ(number(db, "SELECT Flags FROM IdxAccessPath WHERE IdxAccessPathId = 1"), 1);

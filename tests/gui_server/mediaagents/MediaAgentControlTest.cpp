@@ -27,7 +27,8 @@ const std::string kRefused = "The user does not have the rights to perform this 
 const std::string kPropertiesNotSet = "Failed to set the MediaAgent properties.";
 // What a staging cache step that failed after a commit adds to its answer.
 std::string stagingStored(const std::string& path) {
-  return " Stored: the MediaAgent uses a staging cache directory, whose stored path is [" + path + "].";
+  return " Stored: the MediaAgent's index cache at [/idx] uses a staging cache directory, whose stored path is [" +
+         path + "].";
 }
 std::string stagingPathNotStored(const std::string& path) {
   return " Not stored: the staging cache path [" + path + "].";
