@@ -40,6 +40,7 @@
 #include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
 
 #include "gui_server/frame/EvMediaMgr_hostcalls_entry.h"
+#include "gui_server/frame/RequestPutBacks.h"
 #include "gui_server/utilities/utilitiesIndexConfig.h"
 #include "platform/audit/KvEntityType.h"
 #include "platform/mm/KVMMmedAgentInfo.h"
@@ -230,6 +231,13 @@ Step Request::answer(unsigned long code, unsigned long status, const std::string
   m_result = status == kNotValidated || status == kRemoteRenameFailed
                  ? m_responder.answerOperationFailure(code, status, text)
                  : m_responder.answerOperation(code, status, text);
+  return Step::End;
+}
+
+Step Request::abandon() {
+  if (mm::request::putBacksHeld() || !mm::request::putBacksSaid(m_responder.identity().locale).empty())
+    return fail(text(kMsgDatabaseFailure));
+  m_result = false;
   return Step::End;
 }
 

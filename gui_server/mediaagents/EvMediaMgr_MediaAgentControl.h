@@ -453,11 +453,10 @@ class Request {
                        const char* suspendLog, const char* submitLog, const std::function<bool()>& decisionHolds);
 
   // The end of the call without a reply: false.  The request's changes
-  // since its last commit are undone.
-  Step abandon() {
-    m_result = false;
-    return Step::End;
-  }
+  // since its last commit are undone.  A request that kept part of its work
+  // at an outside call's commit (a put-back held, or work kept by design)
+  // answers the failure instead, so that the reply names what stays.
+  Step abandon();
 
   // Set properties (_properties.cpp).
   Step setProperties();

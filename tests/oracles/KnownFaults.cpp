@@ -14,8 +14,10 @@ constexpr std::string_view kValueReadBefore = kValueReadBeforeJudgement;
 // Faults the fixes under way mend (each named as the issue lists it).
 constexpr std::string_view kIndexCacheSteps =
     "put-backs kept by the frame, and every change of that kind in any area: media agent control's index cache "
-    "profile steps keep a new index cache half made (its access path relinked, its name not stored) with a reply "
-    "that does not name it";
+    "steps keep a new index cache after a commit point where the request then ends without a reply that names "
+    "it: a location rewrite that throws after its commit kept the profile (a binary request that throws is "
+    "answered by no reply), and a default index configuration made where another writer moved the media agent's "
+    "access path away, kept by a later call's commit (the XML bridge)";
 
 // Faults the issue does not list, found by the runs with the write lock held
 // at a turn's begin, and by the end-state judgement (reported to the lead).
@@ -46,10 +48,7 @@ constexpr std::string_view kLibraryStateLost =
     "writer's change of its state there lets the request write what, run on that state, it does not)";
 
 const std::vector<KnownFault> kRows = {
-    // The deduplication configuration request (its store and partition adds
-    // and access path moves).
-    // The index cache steps of media agent control and its XML bridge; the
-    // catalog migration; the staging cache step on a busy database.
+    // The index cache steps of media agent control and its XML bridge.
     {"onMsgMediaAgentControl", kEndState, R"(index cache \[8\d\d\] ends neither as before the request \(untouched)", kIndexCacheSteps},
     {"0x01000bca", kEndState, R"(index cache \[8\d\d\] ends neither as before the request \(untouched)", kIndexCacheSteps},
     {"onMsgIndexCacheControl", kEndState,

@@ -16,6 +16,7 @@
 #include "gui_server/utilities/utilitiesIndexConfig.h"
 #include "platform/db/DBtran.h"
 #include "platform/db/Database.h"
+#include "platform/db/FaultHook.h"
 #include "platform/effects/Effects.h"
 #include "platform/log/EvGetLocText.h"
 #include "platform/log/LogSink.h"
@@ -884,6 +885,42 @@ TEST(MediaAgentControlStagingBusy, AStopOnABusyDatabaseSaysTheSwitchThatStays) {
   EXPECT_TRUE(run.exitsFailed());
   EXPECT_EQ(number(db, "SELECT Flags FROM IdxAccessPath WHERE IdxAccessPathId = 1"), 1);
   EXPECT_EQ(text(db, "SELECT StagingCachePath FROM IdxAccessPath WHERE IdxAccessPathId = 1"), "");
+}
+
+// Operation 156 whose index cache step fails on the database after the
+// location rewrite's commit kept the profile (the client re-pointed at the
+// new cache): each failing statement after the call where the request
+// fails is answered, never ended without a reply, and the reply names the
+// profile that stays.
+TEST(MediaAgentControlProfileKept, AFailureAfterTheLocationRewriteIsAnsweredNamingTheProfile) {
+  const std::string stays = "The index cache profile set before this failure stays, with its record: MediaAgent "
+                            "[ma1] uses index cache [2].";
+  int failedRuns = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("failing statement " + std::to_string(n) + " after the location rewrite");
+    TestDb db;
+    addFixture(db);
+    online(db);
+    mm::test::answer(Family::MoveDir, "overwriteicl", "", 0);
+    EvMediaMgr mgr;
+    mm::test::HostCallRun run;
+    mm::effects::watchCallsForTest([n](const mm::effects::Origin& origin) {
+      if (origin.operation == "overwriteicl") mm::db::fault::failNth(mm::db::fault::FaultOn::Statement, n);
+    });
+    run = mm::test::callHost(mgr, kHandler, kOperator,
+                             mm::test::request(withMediaAgent1({i32(8447, 0), idText(9097, -1, ""), op(156)})));
+    mm::effects::watchCallsForTest(nullptr);
+    const bool reached = !mm::db::fault::faultPending(mm::db::fault::FaultOn::Statement);
+    mm::db::fault::clearFaults();
+    if (!reached) break;
+    if (number(db, "SELECT IdxCacheId FROM IdxAccessPath WHERE IdxAccessPathId = 1") != 2 || !run.exitsFailed())
+      continue;
+    ++failedRuns;
+    const std::vector<std::string> replies = mm::test::repliesOf(run);
+    ASSERT_EQ(replies.size(), 1u) << "a failed request is answered";
+    EXPECT_NE(replies[0].find(stays), std::string::npos) << replies[0];
+  }
+  EXPECT_GT(failedRuns, 0);
 }
 
 // Share credentials reach the directory tool as words of its argument
