@@ -11,8 +11,9 @@
 // refused while other media agents use the profile.
 //
 // The request's writes are undone by a failure but for what the directory
-// tool's call committed: every change of the profile, and its audit record,
-// is made before the tool runs, so the call commits the whole change.  The
+// tool's call committed: every change of the profile, its audit record and
+// its event are made before the tool runs, so the call commits the whole
+// change.  The
 // tool's rewrite of the index cache location only informs
 // (platform/effects/CallRoles.h): its result is not looked at.
 #include <string>
@@ -251,9 +252,10 @@ Step Request::create() {
     return fail(kValueOperationId, messageText(kMsgNotChanged));
   }
   if (server) {
-    // The call commits the profile with its record.
-    EvExternal(0).overwriteIndexCacheLocation(KVSimOS::kThisPlatformOSId, m_kept.mediaAgentId);
+    // The call commits the profile with its record and its event, which a
+    // later failure of the request then leaves with the profile.
     infoEvent(kEventProfileCreated, name, &clientName);
+    EvExternal(0).overwriteIndexCacheLocation(KVSimOS::kThisPlatformOSId, m_kept.mediaAgentId);
   }
   return Step::Next;
 }

@@ -27,8 +27,6 @@ constexpr std::string_view kCommandRecordLost =
 constexpr std::string_view kRecordLostServed =
     "not listed: a record (an audit record, an alert, an event) made after the request's first commit is dropped "
     "when the turn that holds it cannot begin, and the request is answered as served";
-constexpr std::string_view kProfileEventLost =
-    "not listed: an index cache server profile that stays made after a later failure keeps no event of its making";
 
 constexpr std::string_view kPutBackTries =
     "not listed: a put-back the frame holds is tried in two turns that follow each other at once, so a write lock "
@@ -51,8 +49,6 @@ const std::vector<KnownFault> kRows = {
     // The index cache steps of media agent control and its XML bridge.
     {"onMsgMediaAgentControl", kEndState, R"(index cache \[8\d\d\] ends neither as before the request \(untouched)", kIndexCacheSteps},
     {"0x01000bca", kEndState, R"(index cache \[8\d\d\] ends neither as before the request \(untouched)", kIndexCacheSteps},
-    {"onMsgIndexCacheControl", kEndState,
-     R"(index cache \[\d+\] ends as the run that did its work left it, but without)", kProfileEventLost},
     // Values read before a place.
     {"0x0dd827c5", kValueReadBefore, R"re(made after the place carries "(/srv/ddb/gold|DemoSP2?)")re", kValueRecorded},
     {"onMsgTmHistoryControl", kValueReadBefore, R"(AuditTrail 1409286304\|21 made after the place carries)",

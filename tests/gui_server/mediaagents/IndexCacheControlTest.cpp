@@ -12,9 +12,12 @@
 #include "IndexCacheControlFixture.h"
 #include "gui_server/frame/RequestTexts.h"
 #include "platform/db/DBtran.h"
+#include "platform/db/FaultHook.h"
+#include "platform/db/Database.h"
 #include "platform/mm/KVMMDBbase.h"
 #include "platform/log/LogSink.h"
 #include "support/CaseNames.h"
+#include "support/WriteLockAtCall.h"
 
 namespace {
 
@@ -486,6 +489,42 @@ TEST_P(IndexCacheControl, Answers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, IndexCacheControl, testing::ValuesIn(cases()), mm::test::CaseName());
+
+// A server profile the directory tool's call committed stays when the
+// request's later rename of it then fails on the database: its last commit
+// fails, or another process holds the database from the call to the
+// request's end.  It stays with its record and its event, which the call's
+// commit kept with it.
+TEST(IndexCacheControlProfileKept, AServerProfileThatStaysAfterALaterFailureKeepsItsEvent) {
+  const std::vector<std::string> event{mm::request::locText(0x2300079b, 0, "srv", "ma1")};
+  for (const bool locked : {false, true}) {
+    SCOPED_TRACE(locked ? "the database held from the call on" : "the last commit fails");
+    TestDb db;
+    addFixture(db);
+    toolAnswers(db);
+    ASSERT_EQ(mm::db::setHostSetting("DbBusyTimeoutMs", "50"), 0);
+    ASSERT_EQ(mm::db::openDatabase(db.path()), 0);
+    EvMediaMgr mgr;
+    mm::log::Capture capture;
+    const auto request = mm::test::request(
+        {idText(9097, 0, "srv"), idText(9430, 1, "ma1"), i32(8359, 35), op(155), idText(9097, 5, "renamed"), op(160)});
+    mm::test::HostCallRun run;
+    if (locked) {
+      const mm::test::WriteLockAtCall lock(db.path(), "overwriteicl");
+      run = mm::test::callHost(mgr, kControl, kAdmin, request);
+      EXPECT_TRUE(lock.taken());
+    } else {
+      mm::db::fault::failNth(mm::db::fault::FaultOn::Commit, 2);  // the call's commit is the first
+      run = mm::test::callHost(mgr, kControl, kAdmin, request);
+      EXPECT_FALSE(mm::db::fault::faultPending(mm::db::fault::FaultOn::Commit));
+      mm::db::fault::clearFaults();
+    }
+    EXPECT_TRUE(run.exitsFailed());
+    EXPECT_EQ(db.count("IdxCache", "IdxCacheId = 5"), 1) << "kept by the call's commit";
+    EXPECT_EQ(eventTexts(db), event);
+    EXPECT_EQ(mm::test::auditTexts(db), std::vector<std::string>{"5400011d 11/1 55000214[srv]"});
+  }
+}
 
 TEST(IndexCacheControlSession, AClosedBrowserSessionAnswersNothing) {
   TestDb db;
