@@ -25,7 +25,8 @@
 // directory tool (an outside call, which commits them), stores the path
 // (on the media agent's regular access path read again after the tool's
 // run: one another writer moved away meanwhile stops the request there) and
-// tells the media agent's mount service, whose attach commits the path: a
+// tells the media agent's mount service, whose attach commits the path (the
+// notice then names the media agent as stored after the attach): a
 // failure after one of those commits keeps part of the step, and its answer
 // says what was stored and what was not after its own text (the message
 // the step's failure names), read back from the access path.
@@ -393,6 +394,14 @@ Step Request::notifyMountService(const StagingBefore& before) {
         "ERROR: KvNetwork::attach to remote port failed with error # 0x%lx '%s'. KVMA restart on '%s' is required. "
         "TimedOut [%s]",
         static_cast<unsigned long>(code), reason.c_str(), mangled.c_str(), timedOut ? "True" : "False");
+    return failB();
+  }
+  // The attach let other writers in: the notice names the media agent by
+  // its name as stored now, not as read before the call.
+  KVClient now(client);
+  if (now.getName(clientName, nullptr) != 0) {
+    m_responder.log().error("The name of client [%d] could not be read again after the attach: %s", client,
+                            now.getErrorString());
     return failB();
   }
   KVMAUpdateIndexCacheRegistryReq notice;

@@ -38,9 +38,6 @@ constexpr std::string_view kPutBackTries =
 constexpr std::string_view kValueRecorded =
     "not listed: a record made after a place names a value (a name, a barcode, a path) the request read before "
     "the place, where another writer stored a new one meanwhile";
-constexpr std::string_view kValueSent =
-    "not listed: a mount service message sent after a place names the media agent by the name read before the "
-    "place, where another writer renamed it meanwhile";
 constexpr std::string_view kLibraryStateLost =
     "not listed: a library property set after a place rests on the library as read before the place (another "
     "writer's change of its state there lets the request write what, run on that state, it does not)";
@@ -61,7 +58,6 @@ const std::vector<KnownFault> kRows = {
      kValueRecorded},
     {"onMsgMediaControl", kValueReadBefore, R"(AuditTrail 14092861(88|90)\|9 made after the place carries)",
      kValueRecorded},
-    {"onMsgMediaAgentControl", kValueReadBefore, R"(SendXDRMessage made after the place carries)", kValueSent},
     {"onMsgLibraryControl", kValueReadBefore, R"(MMLibrary#1\.MountTimeoutSec)", kLibraryStateLost},
     // The runs with the write lock held at a turn's begin.
     {"0x0dd827c5", kTurnLock, R"((partition \[\d+\]|store \[\d+\]) ends neither as before the request nor as the run that did its work left it, named by the reply as staying)",

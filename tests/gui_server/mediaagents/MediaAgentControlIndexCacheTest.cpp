@@ -783,6 +783,17 @@ std::vector<WriterCase> writerCases() {
          EXPECT_EQ(text(db, "SELECT Path FROM IdxAccessPath WHERE IdxAccessPathId = 1"), "/other-writer");
        },
        kStagingPath},
+      {"staging path, the media agent renamed at the mount service's attach: the notice names it as stored now",
+       stagingChecked, 2, {"UPDATE APP_Client SET name = 'ma1-renamed' WHERE id = 1"}, "15 1", {},
+       {"MoveDir validatepath ma1", "RemoteService Attach_RemoteService ma1.example.test*ma1",
+        "RemoteService SendXDRMessage ma1.example.test*ma1"},
+       [](TestDb& db) {
+         const std::string notice = text(db, "SELECT arguments FROM PlatformRequests WHERE operation = 'SendXDRMessage'",
+                                         mm::db::DbFile::Platform);
+         // The message body is recorded in hexadecimal: "ma1-renamed".
+         EXPECT_NE(notice.find("6d61312d72656e616d6564"), std::string::npos) << notice;
+       },
+       kStagingPath},
       {"162 profile, its cache given a catalog server at the share check: stopped before the profile is written",
        sharedProfile, 1, {"UPDATE IdxCache SET CatalogServerClientId = 6 WHERE IdxCacheId = 1"},
        "162 0 The request was stopped: The index configuration of MediaAgent [1] was changed by another request "
