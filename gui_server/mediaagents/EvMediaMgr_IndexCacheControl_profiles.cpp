@@ -13,8 +13,7 @@
 // The request's writes are undone by a failure but for what the directory
 // tool's call committed: every change of the profile, its audit record and
 // its event are made before the tool runs, so the call commits the whole
-// change.  The
-// tool's rewrite of the index cache location only informs
+// change.  The tool's rewrite of the index cache location only informs
 // (platform/effects/CallRoles.h): its result is not looked at.
 #include <string>
 
