@@ -46,7 +46,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <utility>
 
 #include "gui_server/frame/RequestIdentity.h"
 
@@ -137,22 +136,6 @@ std::string namesPutBack();
 // nothing when the request holds changes not committed yet (an outside call
 // that made no commit) or lost work (a commit that failed).
 void sayWhatStaysOnFailure(const std::string& key, std::string sentence);
-// Says SENTENCE under KEY (sayWhatStaysOnFailure) when it goes out of scope,
-// however the scope ends, an outside call that throws included: work the
-// commit before that call keeps is named around the call, so that the
-// failure answered for the throw names it too.  Not copyable.
-class WhatStaysAfterCall {
- public:
-  WhatStaysAfterCall(std::string key, std::string sentence) : key_(std::move(key)), sentence_(std::move(sentence)) {}
-  ~WhatStaysAfterCall() { sayWhatStaysOnFailure(key_, std::move(sentence_)); }
-  WhatStaysAfterCall(const WhatStaysAfterCall&) = delete;
-  WhatStaysAfterCall& operator=(const WhatStaysAfterCall&) = delete;
-
- private:
-  std::string key_;
-  std::string sentence_;
-};
-
 // The sentences of a reply in LOCALE that say what stays of the request's
 // work and what its put-backs did: each sentence of sayWhatStaysOnFailure,
 // "Put back: ..." (unless WITHOUTPUTBACK: a stop's text names them itself),

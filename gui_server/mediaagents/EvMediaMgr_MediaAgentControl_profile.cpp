@@ -298,13 +298,12 @@ Step Request::profileOperation() {
       }
       if (!s.given(kIndexCachePath)) {
         // The rewrite only informs: its result is not looked at, and the
-        // operation goes on with operation 15's work.  The call's commit
-        // kept the profile set so far (the client re-pointed, its dedicated
-        // pair removed): whatever fails after it, a throw of the call
-        // included, the reply says that it stays.
-        const mm::request::WhatStaysAfterCall stays("index cache profile",
-                                                    text(kMsgProfileStays, s.clientRowName, chosen));
+        // operation goes on with operation 15's work.
         if (overwriteIndexCacheLocation() == Step::End) return Step::End;
+        // The call's commit kept the profile set so far (the client
+        // re-pointed, its dedicated pair removed): whatever fails after it,
+        // the reply says that it stays.
+        mm::request::sayWhatStaysOnFailure("index cache profile", text(kMsgProfileStays, s.clientRowName, chosen));
       } else {
         if (mm::request::AuditRecord(kClientEntity, client, kPathChangeAudit, who().user)
                 .param(kParamPathChange, s.indexCachePath, s.mediaAgentClient.name)
