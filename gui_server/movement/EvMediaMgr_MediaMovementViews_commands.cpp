@@ -26,7 +26,8 @@
 //   - the container a command hands the engine (element 8107 with an id):
 //     the right to manage it (EvMediaMgr::containerRefusal, as container
 //     control asks it), with each call that names it; the record names it
-//     by its stored name, read in that turn, never by the element's text.
+//     by its stored name, read again in the turn that writes the record
+//     (recordedContainer), never by the element's text.
 // A domain element other than this central server's (0 or the local Domion)
 // is refused at the operation, before anything is asked or commanded; the
 // engine and the details lookup are given the local Domion, never the
@@ -47,7 +48,9 @@
 // same request must not leave a command that ran without its record.  So a
 // history row and a medium each have a record of their own, naming the row
 // (its action, barcode and policy) or the medium (its barcode, entity the
-// medium).  A media command stopped at a medium (refused there, or the
+// medium), each as stored in the turn after the call, which writes the
+// record: the call lets other writers in, and a record names the unit as
+// it is now.  A media command stopped at a medium (refused there, or the
 // engine failing it) has kept the records of the media commanded before
 // it, and its reply names the media done and the medium not; any other
 // failure after commands were kept says that they stay (0x2300076b).  The
@@ -241,9 +244,16 @@ class MovementCommand {
   bool stopMedia(const std::string& barcodes, int done, int medium, const std::string& why);
 
   HistoryEntry historyEntry(int historyId);
-  // Adds the barcode of every history row of ACTIONID (and, with ENTITY, its
-  // policy as the record's entity).
-  void addHistoryBarcodes(int actionId, bool entity);
+  // The history rows of ACTIONID as stored in this turn; empty when they
+  // could not be read (logged).
+  std::optional<std::vector<HistoryEntry>> actionHistory(int actionId);
+  // Adds the barcode of every row of HISTORY (and, with ENTITY, its policy
+  // as the record's entity).
+  void addHistoryBarcodes(const std::vector<HistoryEntry>& history, bool entity);
+  // The container handed to the engine, for the record of a call that
+  // named it: its name as stored in this turn (as read with its right
+  // when it cannot be read now).  Null when none is handed over.
+  const std::string* recordedContainer();
   int containerOrZero() const { return containerGiven_ ? containerId_ : 0; }
   bool containerNamed() const { return containerOrZero() != 0; }
   // The update of an action request, once per operation, made only after a
@@ -292,7 +302,7 @@ class MovementCommand {
   bool containerGiven_ = false;
   int containerId_ = 0;
   // The container's stored name, read with its right in the turn of the
-  // last call that named it.
+  // last call that named it, and again by the record of that call.
   std::string containerName_;
   // The domain the request names (0: none, the local Domion): asked at
   // each operation, never handed on.
@@ -406,17 +416,36 @@ HistoryEntry MovementCommand::historyEntry(int historyId) {
   return entry;
 }
 
-void MovementCommand::addHistoryBarcodes(int actionId, bool entity) {
+std::optional<std::vector<HistoryEntry>> MovementCommand::actionHistory(int actionId) {
   HMHistory rows(nullptr);
-  if (rows.setWhere("actionId = %d", actionId) != mm::db::kOk) return;
-  const int code = mm::request::eachRow(rows, [&](const HMHistory_t& row) {
-    audit_.param(kParamBarcode, row.BarCode);
-    if (entity) audit_.entity(static_cast<KvEntities::EntityType>(kEntityPolicy), row.PolicyId);
-  });
-  if (code != mm::db::kNoData) {
-    responder_.log().error("The history of action [%d] could not be read: %s", actionId, rows.getErrorStr(code));
-    mm::db::failWrites("the history of a commanded action could not be read");
+  std::vector<HistoryEntry> history;
+  int code = rows.setWhere("actionId = %d", actionId);
+  if (code == mm::db::kOk)
+    code = mm::request::eachRow(rows, [&](const HMHistory_t& row) {
+      history.push_back({actionId, row.PolicyId, row.BarCode, true});
+    });
+  if (code == mm::db::kNoData) return history;
+  responder_.log().error("The history of action [%d] could not be read: %s", actionId, rows.getErrorStr(code));
+  return std::nullopt;
+}
+
+void MovementCommand::addHistoryBarcodes(const std::vector<HistoryEntry>& history, bool entity) {
+  for (const HistoryEntry& row : history) {
+    audit_.param(kParamBarcode, row.barcode);
+    if (entity) audit_.entity(static_cast<KvEntities::EntityType>(kEntityPolicy), row.policyId);
   }
+}
+
+const std::string* MovementCommand::recordedContainer() {
+  if (!containerNamed()) return nullptr;
+  MMContainer_t stored{};
+  const int read = containers_.getInfo(containerId_, stored, nullptr);
+  if (read == mm::db::kOk)
+    containerName_ = stored.containerName;
+  else if (read != mm::db::kNoData)
+    responder_.log().error("Container [%d] could not be read again for its record: %s", containerId_,
+                           responder_.failureText(containers_).c_str());
+  return &containerName_;
 }
 
 bool MovementCommand::run() {
@@ -543,14 +572,20 @@ bool MovementCommand::commandActionHistory(const CommandRow& op, bool actionRequ
                                          static_cast<unsigned long>(listed), policy);
     };
     if (const std::optional<std::string> refused = letThrough(refusal)) return answerFailure(*refused);
+    // A history the record could not show refuses the request's writes, so
+    // that it is not commanded; the record shows the history as stored
+    // after the call, which lets other writers in.
+    const std::optional<std::vector<HistoryEntry>> before = actionHistory(action);
+    if (!before) mm::db::failWrites("the history of a commanded action could not be read");
+    if (engine_.RunHistoryCommand(op.bit, static_cast<int>(kLocalDomain), action, 0, nullptr) != 0)
+      return failEngine();
+    const std::optional<std::vector<HistoryEntry>> after = actionHistory(action);
     audit_.operation(op.audit, who_.user);
     if (actionRequest)
       audit_.param(kParamAction, action);
     else
       audit_.param(kParamAction, static_cast<unsigned long>(listed));
-    addHistoryBarcodes(action, actionRequest);
-    if (engine_.RunHistoryCommand(op.bit, static_cast<int>(kLocalDomain), action, 0, nullptr) != 0)
-      return failEngine();
+    addHistoryBarcodes(after ? *after : before.value_or(std::vector<HistoryEntry>{}), actionRequest);
     if (!actionRequest) audit_.entity(static_cast<KvEntities::EntityType>(kEntityPolicy), policy);
     audit_.write();
     if (!keepCommanded()) return false;
@@ -563,22 +598,26 @@ bool MovementCommand::commandActionHistory(const CommandRow& op, bool actionRequ
 // several policies.  Each row commanded is kept with its own record right
 // after its call.
 bool MovementCommand::commandHistoryRows(const CommandRow& op) {
+  std::vector<HistoryEntry> historyBefore;
   for (unsigned long long listed : histories_) {
     const int history = static_cast<int>(listed);
-    const HistoryEntry entry = historyEntry(history);
+    const HistoryEntry& entry = historyBefore.emplace_back(historyEntry(history));
     if (const std::optional<std::string> refused =
             unitRefusal(entry.policyId, entry.found, Named::History, history, kHistoryRowPolicy,
                         "User has no right to run command on history of HM policy [%d]", entry.policyId))
       return answerFailure(*refused);
   }
-  for (unsigned long long listed : histories_) {
-    const int history = static_cast<int>(listed);
+  for (size_t i = 0; i < histories_.size(); ++i) {
+    const int history = static_cast<int>(histories_[i]);
     // Each call lets other writers in: the frame asks every row's policy
     // again before the next row's call.  Refused there, the rows commanded
     // before it stay with their records.
-    const HistoryEntry entry = historyEntry(history);
     if (engine_.RunHistoryCommand(op.bit, static_cast<int>(kLocalDomain), 0, history, nullptr) != 0)
       return failEngine();
+    // The row as stored after the call (which let other writers in), or,
+    // removed meanwhile, as it was let through.
+    HistoryEntry entry = historyEntry(history);
+    if (!entry.found) entry = historyBefore[i];
     audit_.operation(op.audit, who_.user);
     audit_.param(kParamAction, entry.actionId);
     audit_.param(kParamBarcode, entry.barcode);
@@ -607,7 +646,7 @@ bool MovementCommand::commandMedia(const CommandRow& op) {
     if (engine_.RunActionCommand(op.bit, lastAction_, medium, containerOrZero(), nullptr) != 0)
       return stopMedia(barcodes, done, medium, engineFailure());
     const std::string commanded =
-        records_.writeMedium(op.audit, lastAction_, containerNamed() ? &containerName_ : nullptr, medium);
+        records_.writeMedium(op.audit, lastAction_, recordedContainer(), medium);
     if (!keepCommanded()) return false;
     if (done > 0) barcodes += ", ";
     barcodes += commanded;
@@ -634,7 +673,7 @@ bool MovementCommand::commandActions(const CommandRow& op) {
     if (engine_.RunActionCommand(op.bit, action, 0, containerOrZero(), nullptr) != 0) return failEngine();
     audit_.operation(op.audit, who_.user);
     audit_.param(kParamAction, static_cast<unsigned long>(listed));
-    if (containerNamed()) audit_.param(kParamContainer, containerName_);
+    if (const std::string* container = recordedContainer()) audit_.param(kParamContainer, *container);
     audit_.entity(static_cast<KvEntities::EntityType>(kEntityPolicy), policy);
     audit_.write();
     if (!keepCommanded()) return false;

@@ -438,7 +438,7 @@ const UnitMovedCase kUnitMovedCases[] = {
 
 class UnitMovedAtCall : public testing::TestWithParam<UnitMovedCase> {};
 
-TEST_P(UnitMovedAtCall, TheRightIsAskedWhereTheUnitLiesNow) {
+TEST_P(UnitMovedAtCall, TheUnitIsAskedAndRecordedAsItStandsNow) {
   const UnitMovedCase& c = GetParam();
   mm::test::TestDb db;
   addMovementFixture(db);
@@ -455,6 +455,24 @@ TEST_P(UnitMovedAtCall, TheRightIsAskedWhereTheUnitLiesNow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, UnitMovedAtCall, testing::ValuesIn(kUnitMovedCases), mm::test::CaseName());
+
+// A unit's record names it as stored after its call, which lets other
+// writers in: a barcode or a container renamed at a call is recorded by
+// its new name.
+const UnitMovedCase kRenamedAtCallCases[] = {
+    {"a history row's barcode changed at its own call", {i32(8477, 70), i32(8477, 71), i32(4001, 97)}, 1,
+     {"UPDATE HMHistory SET BarCode = 'B201-new' WHERE HistoryId = 70"}, "97 1",
+     {historyCommand(64, 0, 70), historyCommand(64, 0, 71)},
+     {"5400009f 21/10 55000140[7] 55000019[B201-new]", "5400009f 21/10 55000140[7] 55000019[B202]"}},
+    {"an action's history relabelled at its command", {i32(8460, 7), i32(4001, 97)}, 2,
+     {"UPDATE HMHistory SET BarCode = 'B202-new' WHERE HistoryId = 71"}, "97 1", {kUpdate, historyCommand(64, 7, 0)},
+     {"5400009f 21/10 55000140[7] 55000019[B201] 55000019[B202-new]"}},
+    {"the container renamed at the engine's update", {i32(8460, 9), i32(2250, 201), mm::test::idText(8107, 60, "Box 1"),
+     i32(4001, 93)}, 1, {"UPDATE MMContainer SET ContainerName = 'Box renamed' WHERE ContainerId = 60"}, "93 1",
+     {kUpdate, actionCommand(8, 9, 201, 60)}, {"540000a2 46/201 55000140[9] 550000bb[Box renamed] 55000005[B201]"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Renamed, UnitMovedAtCall, testing::ValuesIn(kRenamedAtCallCases), mm::test::CaseName());
 
 // The policy right is asked again after each outside call before the next
 // command: alice's right on policy 10 revoked by another writer at the
