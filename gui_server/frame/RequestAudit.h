@@ -11,7 +11,11 @@
 // A record that gathers the changes of a whole request may learn its entity
 // only later (entity()) and change its operation as it goes (operation());
 // a parameter may carry the value before and after the change
-// (paramChange), or texts known only at run time (paramTexts).
+// (paramChange), or texts known only at run time (paramTexts).  A stored
+// value the record shows (a library's name, the barcodes of media) is read
+// when the record is written (paramRead): an outside call between the
+// record's start and its write lets other writers in, and the record shows
+// the value as stored in the turn that writes it.
 //
 // A record with no parameter writes nothing.  EvGuiAudit decides when the
 // row is written: with the thread's main-file transaction when one is open
@@ -22,6 +26,7 @@
 // handler call.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,6 +65,9 @@ class AuditRecord {
   }
   // Adds the parameter MESSAGEID with TEXTS as its arguments, in order.
   AuditRecord& paramTexts(int messageId, const std::vector<std::string>& texts);
+  // Adds the parameter MESSAGEID, here among the parameters, whose one
+  // argument is the text READ gives when the record is written.
+  AuditRecord& paramRead(int messageId, std::function<std::string()> read);
   // Sets the entity changed.
   AuditRecord& entity(KvEntities::EntityType type, int entityId) {
     audit_.SetEntityParam(type, entityId);
@@ -81,18 +89,18 @@ class AuditRecord {
   EvGuiAudit& record() { return audit_; }
   int params() const { return audit_.numParam(); }
   // Writes the record: 0, or -1 when it could not be written (logged).
-  int write() { return audit_.guiAudit(0); }
-  // Writes the record also when it holds no parameter (its operation and
-  // entity alone tell of the change).
+  int write();
   // Writes a record that reports the request's own failure: at once, so it
   // stays when the request's transaction is rolled back.
   int writeAtOnce() {
     audit_.writeAtOnce();
-    return audit_.guiAudit(0);
+    return write();
   }
+  // Writes the record also when it holds no parameter (its operation and
+  // entity alone tell of the change).
   int writeEvenWithoutParameters() {
     audit_.writeWithoutParameters();
-    return audit_.guiAudit(0);
+    return write();
   }
 
  private:
@@ -102,8 +110,15 @@ class AuditRecord {
   }
   void add(const std::string& text) { parameter_ << text.c_str(); }
 
+  // A parameter paramRead added: its place and how its argument is read.
+  struct ReadAtWrite {
+    int index;
+    std::function<std::string()> read;
+  };
+
   EvGuiAudit audit_{nullptr};
   EvMessageContainer parameter_;
+  std::vector<ReadAtWrite> readAtWrite_;
 };
 
 }  // namespace mm::request

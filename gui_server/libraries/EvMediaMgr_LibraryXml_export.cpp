@@ -127,15 +127,14 @@ class Export {
     return false;
   }
 
-  // Every medium of MEDIAIDS must be in the library: their barcodes are
-  // gathered on the way.  False once one fails (answered).
+  // Every medium of MEDIAIDS must be in the library: they are the media the
+  // record names.  False once one fails (answered).
   bool mediaInLibrary(const std::vector<int>& mediaIds) {
+    media_ = mediaIds;
     KVMMmedInfo medium(1);
     for (int mediaId : mediaIds) {
       char barcode[1024];
       EvMediaMgr::getMediaBarcode(static_cast<unsigned long>(mediaId), barcode);
-      if (!barcodes_.empty()) barcodes_ += ", ";
-      barcodes_ += barcode;
       medium.setMediaId(mediaId);
       LibIdInfo info;
       if (medium.getLibForMedia(mediaId, info) != 0) {
@@ -169,19 +168,34 @@ class Export {
     return finish();
   }
   // The audit record of the export (the library's name through the frame's
-  // reader: one that cannot be read fails the request's writes).
+  // reader: one that cannot be read fails the request's writes), with the
+  // names and barcodes as stored after the export's call, which let other
+  // writers in.
   void writeExportRecord() {
     char name[EvMediaMgr::kLibraryNameSize];
     mm::request::AuditRecord(kEntityLibrary, libraryId_, kAuditExport, responder_.identity().user)
         .param(kParamLibraryName,
                std::string(EvMediaMgr::getLibraryName(static_cast<unsigned int>(libraryId_), name)))
-        .param(kParamBarcodes, barcodes_)
+        .param(kParamBarcodes, storedBarcodes())
         .write();
   }
   // The success answer of an export whose record is written.
   long answerSuccess() { return finish(); }
 
  private:
+  // The barcodes of the media the request names, as stored now,
+  // ", "-joined.
+  std::string storedBarcodes() const {
+    std::string joined;
+    for (int mediaId : media_) {
+      char barcode[1024];
+      EvMediaMgr::getMediaBarcode(static_cast<unsigned long>(mediaId), barcode);
+      if (!joined.empty()) joined += ", ";
+      joined += barcode;
+    }
+    return joined;
+  }
+
   long finish() {
     responder_.answerSerialized(answer_, text_ != nullptr ? *text_ : scratch_, answer_.getInt(1) != 0,
                                 "Error [%d] return from EVGui::GenericResp::serialize.");
@@ -198,7 +212,7 @@ class Export {
   KVMMlibInfo library_;
   int libraryId_;
   EVGui::GenericResp answer_;
-  std::string barcodes_;
+  std::vector<int> media_;  // the media the request exports
   std::string* text_ = nullptr;
   std::string scratch_;
 };

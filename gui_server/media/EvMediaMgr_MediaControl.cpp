@@ -508,6 +508,11 @@ void Request::rebuildBarcodeList() {
   for (long long id : state_.media) appendJoined(state_.barcodeList, barcodeOf(id));
 }
 
+std::string Request::recordedBarcodes() {
+  if (!state_.barcodesGiven && !state_.media.empty()) rebuildBarcodeList();
+  return state_.barcodeList;
+}
+
 Step Request::admit(LibraryAccessScope::Target kind, long id) { return answerRefusal(scope_.check(kind, id, who())); }
 
 Step Request::answerRefusal(const mm::request::Refusal& refused) {

@@ -262,6 +262,10 @@ class Request {
   std::vector<MediaIdInfo> mediaRecords(bool withBarcodes, std::vector<MediumFacts>* facts = nullptr);
   // Rebuilds the barcode list from the media list's barcodes.
   void rebuildBarcodeList();
+  // The barcodes a record of the request's media shows when it is written:
+  // as the request gives them, else as stored in this turn (the list
+  // rebuilt; after an outside call another writer may have changed them).
+  std::string recordedBarcodes();
   // The check at the point of a change of the entity KIND/ID: Next, or the
   // refusal answered.
   Step admit(LibraryAccessScope::Target kind, long id);

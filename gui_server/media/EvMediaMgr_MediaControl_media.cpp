@@ -115,7 +115,7 @@ Step Request::deleteMedia() {
 
 Step Request::exportMedia() {
   mm::request::AuditRecord audit(kEntityLibrary, state_.libraryId, kAuditExport, who().user);
-  audit.param(kParamLibraryName, libraryName());
+  audit.paramRead(kParamLibraryName, [this] { return libraryName(); });
   if (Step step = admitMedia(); step != Step::Next) return step;
   if (Step step = admitNamedLocation(); step != Step::Next) return step;
   const std::string location = state_.textAt(kExportLocation);
@@ -144,7 +144,7 @@ Step Request::exportMedia() {
       responder_.log().error("%s", "Unblocking media export request has been sent.");
     }
   }
-  if (!state_.barcodeList.empty()) audit.param(kParamBarcodes, state_.barcodeList);
+  if (!state_.barcodeList.empty()) audit.paramRead(kParamBarcodes, [this] { return recordedBarcodes(); });
   audit.write();
   return Step::Next;
 }

@@ -64,7 +64,7 @@ Step Request::submitScheduledExport(mm::request::AuditRecord& audit) {
   }
   // Held by the schedule's transaction: written with the schedule or not at
   // all.
-  if (!state_.barcodeList.empty()) audit.param(kParamBarcodes, state_.barcodeList);
+  if (!state_.barcodeList.empty()) audit.paramRead(kParamBarcodes, [this] { return recordedBarcodes(); });
   audit.write();
   EvAdminTask& task = schedule_.task();
   for (long long id : state_.media) task.addParameter(kMediaId, id);

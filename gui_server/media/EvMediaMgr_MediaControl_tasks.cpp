@@ -72,7 +72,7 @@ Step Request::identifyNewMedia() {
   if (!library || (!state_.slotsGiven && !state_.barcodesGiven)) return answer(0, "");
   if (Step step = admit(Target::Library, libraryId); step != Step::Next) return step;
   mm::request::AuditRecord audit(kEntityLibrary, libraryId, kAuditIdentify, who().user);
-  audit.param(kParamLibraryName, libraryName());
+  audit.paramRead(kParamLibraryName, [this] { return libraryName(); });
   const int mediaType = KVMMDBbase::convertMedTypeString(state_.textAt(kMediaTypeElement, 4).c_str());
   const int spareGroup = state_.word(kSpareGroupElement);
   if (spareGroup != 0)
@@ -111,7 +111,7 @@ Step Request::identifyNewMedia() {
         break;
       }
   if (libraryObject.identifyNewMediaBySlotId(mediaType, spareGroup, slots) != 0) return failPlatform(libraryObject);
-  if (!state_.barcodeList.empty()) audit.param(kParamBarcodes, state_.barcodeList);
+  if (!state_.barcodeList.empty()) audit.paramRead(kParamBarcodes, [this] { return recordedBarcodes(); });
   audit.write();
   return Step::Next;
 }
@@ -122,7 +122,7 @@ Step Request::inventoryTask() {
   if (Step step = admit(Target::Library, libraryId); step != Step::Next) return step;
   if (Step step = callsOutside("submit a blind media inventory"); step != Step::Next) return step;
   mm::request::AuditRecord audit(kEntityLibrary, libraryId, kAuditInventory, who().user);
-  audit.param(kParamLibraryName, libraryName()).param(kParamSlotNames, state_.slotNames);
+  audit.paramRead(kParamLibraryName, [this] { return libraryName(); }).param(kParamSlotNames, state_.slotNames);
   return inventory(kInventoryJob, audit);
 }
 
@@ -153,7 +153,7 @@ Step Request::eraseTask() {
   params.sequenceNumber = who().sequence;
   EvEraseMedia job;
   mm::request::AuditRecord audit(kEntityLibrary, libraryId, kind2 ? kAuditErase2 : kAuditErase1, who().user);
-  audit.param(kParamLibraryName, libraryName()).param(kParamBarcodes, state_.barcodeList);
+  audit.paramRead(kParamLibraryName, [this] { return libraryName(); }).paramRead(kParamBarcodes, [this] { return recordedBarcodes(); });
   return runTask(job.addTaskToDB(&params, jobHandle_, static_cast<unsigned long>(who().user)), audit);
 }
 

@@ -47,6 +47,9 @@ class EvGuiAudit {
                         const wchar_t* newValue);
   void addGUIAuditParam(EvMessageContainer parameter, const std::string& oldValue, const std::string& newValue);
   int numParam() const { return static_cast<int>(params_.size()); }
+  // The parameter at INDEX (below numParam()), for a builder that fills an
+  // argument only when the record is written.
+  EvGuiParam& paramAt(int index) { return params_.at(static_cast<size_t>(index)); }
 
   // Writes (or holds, see above) the record (operation, user, entity and
   // its parameters) as one AuditTrail row, then starts an empty parameter

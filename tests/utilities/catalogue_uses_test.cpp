@@ -37,6 +37,7 @@ const std::map<std::string, Form> kForms = {
     {"Responder::text", {0, 1}},
     {"param", {0, 1}},
     {"paramChange", {0, 3}},
+    {"paramRead", {0, 1}},  // its one argument the text its reader gives
     {"AuditRecord", {2, 4}},
     {"operation", {0, 2}},
     {"setGUIAuditOperation", {0, 2}},

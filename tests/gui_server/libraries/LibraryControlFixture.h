@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -28,6 +29,7 @@
 #include "support/PlatformRecords.h"
 #include "support/RequestUser.h"
 #include "support/TestDb.h"
+#include "support/WriterAtCall.h"
 
 namespace mm::test::librarycontrol {
 
@@ -99,6 +101,9 @@ struct RequestCase {
   std::function<void(TestDb&)> check = nullptr;
   std::function<void(const mm::test::HostCallRun&)> replyCheck = nullptr;
   std::function<void(const mm::log::Capture&)> logCheck = nullptr;  // the lines the request logged
+  // Run and committed by another writer at the request's first outside
+  // call (support/WriterAtCall.h); none when empty.
+  std::vector<std::string> atFirstCall = {};
 };
 
 inline void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
@@ -112,8 +117,11 @@ inline void runCase(const RequestCase& c, const char* handler = kHandler) {
   const auto before = db.committedRows();
   EvMediaMgr mgr;
   mm::log::Capture capture;
+  std::optional<WriterAtCall> writer;
+  if (!c.atFirstCall.empty()) writer.emplace(1, c.atFirstCall);
   const mm::test::HostCallRun run = mm::test::callHost(mgr, handler, c.user, request(c.elements), nullptr, 77);
   ASSERT_TRUE(run.returned);
+  if (writer) EXPECT_TRUE(writer->committed());
   const std::vector<std::string> replies = repliesOf(run);
   ASSERT_EQ(replies.size(), c.replies.size()) << testing::PrintToString(replies);
   for (size_t i = 0; i < replies.size(); ++i) {

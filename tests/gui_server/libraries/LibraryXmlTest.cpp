@@ -420,6 +420,7 @@ TEST(LibraryXmlExport, Direct) {
     std::vector<std::string> audits;
     int64_t exportRows;
     std::vector<std::string> locations;
+    std::vector<std::string> atCall = {};  // another writer's, at the export's call
   } cases[] = {
       {"answered 354", lc::kDomainAdmin, R"(<x libraryId="1" exportLocation="Vault" mediaIds="21,22"/>)", 354, 0,
        {"5400002f 9/1 550000bf[Tape library one] 55000005[B1, B2]"}, 2, {"5:Vault:1", "6:Truck:2"}},
@@ -445,6 +446,10 @@ TEST(LibraryXmlExport, Direct) {
       {"the location the user manages: exported", kMoverVault,
        R"(<x libraryId="1" exportLocation="vault" mediaIds="21"/>)", 0, 0,
        {"5400002f 9/1 550000bf[Tape library one] 55000005[B1]"}, 1, {"5:Vault:1", "6:Truck:2"}},
+      {"a medium relabelled at the export's call: recorded as stored after it", lc::kDomainAdmin,
+       R"(<x libraryId="1" exportLocation="Vault" mediaIds="21,22"/>)", 0, 0,
+       {"5400002f 9/1 550000bf[Tape library one] 55000005[B1-new, B2]"}, 2, {"5:Vault:1", "6:Truck:2"},
+       {"UPDATE MMMedia SET BarCode = 'B1-new' WHERE MediaId = 21"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -452,7 +457,10 @@ TEST(LibraryXmlExport, Direct) {
     addXmlFixture(db);
     mm::test::answer(mm::effects::Family::LibraryHardware, "exportMediaBulk", "", c.answerCode);
     EvMediaMgr mgr;
+    std::optional<mm::test::WriterAtCall> writer;
+    if (!c.atCall.empty()) writer.emplace(1, c.atCall);
     const auto run = directExport(mgr, c.user, c.request);
+    if (writer) EXPECT_TRUE(writer->committed());
     EXPECT_EQ(genericAnswer(run.text).code, c.code) << run.text;
     EXPECT_EQ(auditTexts(db), c.audits);
     EXPECT_EQ(db.count("MMExportRequest"), c.exportRows);

@@ -204,6 +204,21 @@ std::vector<RequestCase> cases() {
          EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{"LibraryHardware exportMediaBulk 1"});
          EXPECT_EQ(rowsOf(db, "SELECT MediaId, ExportError FROM MMExportRequest"), "21:41008");
        }},
+      {"export by media, the library and the medium renamed at the hardware's call: recorded as stored after it",
+       kOperator,
+       {kLibrary1, media(21), text(4118, "Vault"), op(5)},
+       {"5 1"},
+       {"5400002e 9/1 550000bf[Library renamed] 55000005[B1-new]"},
+       {},
+       [](TestDb&) { answer("exportMediaBulk", 0); },
+       [](TestDb& db) {
+         EXPECT_EQ(mm::test::callTexts(db), std::vector<std::string>{"LibraryHardware exportMediaBulk 1"});
+         EXPECT_EQ(rowsOf(db, "SELECT BarCode FROM MMMedia WHERE MediaId = 21"), "B1-new");
+       },
+       nullptr,
+       nullptr,
+       {"UPDATE MMLibrary SET AliasName = 'Library renamed' WHERE LibraryId = 1",
+        "UPDATE MMMedia SET BarCode = 'B1-new' WHERE MediaId = 21"}},
       // The location the text names is asked as every export asks it: the
       // manage right on it (a text that names no stored location reaches
       // none, as above).
