@@ -32,7 +32,8 @@
 // meanwhile (the stale console's case, come up after the checks) is not
 // overwritten: the move stops there as a refusal (mm::db::stopRequest), its
 // mark cleared and its jobs resumed by the check as for any failed move.
-// The success record names the folder read in the turn that writes.
+// The success record names the folder, the media agents, the copy and the
+// storage policy as read in the turn that writes.
 //
 // An object owns the mark (MoveMark); the frame clears it on every exit of
 // the request, an exception included; an exception in the move ends it as a failed move,
@@ -382,6 +383,34 @@ bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
       }
       policyName = policy.getDataPtr()->name;
     }
+    // The names the records show, read again in the turn that writes once
+    // other writers were let in: false when one cannot be read (logged).
+    const auto namesReadAgain = [&]() -> bool {
+      APP_Client_t client{};
+      if (misc.getClientInfo(targetId, client) != mm::db::kOk) {
+        log.error("Unable to get client info for client id [%d]", targetId);
+        return false;
+      }
+      targetName = client.name;
+      if (misc.getClientInfo(sourceId, client) != mm::db::kOk) {
+        log.error("Unable to obtain clientInfo for media agent with id [%d].", sourceId);
+        return false;
+      }
+      sourceName = client.name;
+      ArchGroupCopy copy(nullptr);
+      int rc = copy.setWhere("id = %d", copyId);
+      if (rc == mm::db::kOk) rc = getOneRow(&copy, false, -1, 0);
+      ArchGroup policy(nullptr);
+      if (rc == mm::db::kOk) rc = policy.setWhere("id = %d", copy.getDataPtr()->archGroupId);
+      if (rc == mm::db::kOk) rc = getOneRow(&policy, false, -1, 0);
+      if (rc != mm::db::kOk) {
+        log.error("Unable to get the names of copy [%d] and its storage policy", copyId);
+        return false;
+      }
+      copyName = copy.getDataPtr()->name;
+      policyName = policy.getDataPtr()->name;
+      return true;
+    };
 
     IDXSIDBSubStoreDB substores(debug);
     IdxSIDBStore_t store{};
@@ -447,6 +476,7 @@ bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
         return fail(kErrRefused);
       }
       if (!sourceHolds()) return fail(errorCode);
+      if (!namesReadAgain()) return fail(kErrDb);
     }
 
     bool shared = false;

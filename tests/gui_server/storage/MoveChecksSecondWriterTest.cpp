@@ -101,6 +101,15 @@ std::vector<Case> cases() {
        {"RemoteService stop 77", "RemoteService stop 78", "DedupEngine StopBySubStoreId 5", "RemoteService wakeup 77",
         "RemoteService wakeup 78"},
        {kFailedRecord}, "11|60|70|0|11|/srv/ddb/elsewhere", {suspendedBoth, resumedBoth}},
+      {"the policy, its copy and both media agents renamed at the engine stop: the record names them as stored", 4,
+       At::CallsAndCommitPoints,
+       {"UPDATE archGroup SET name = 'SP3-new' WHERE id = 3", "UPDATE archGroupCopy SET name = 'Primary-new' WHERE id = 8",
+        "UPDATE APP_Client SET name = name || '-new' WHERE name IN ('ma11', 'ma12')"},
+       0, "",
+       {"RemoteService stop 77", "RemoteService stop 78", "DedupEngine StopBySubStoreId 5",
+        "RemoteService handleXMLReq 1", "RemoteService wakeup 77", "RemoteService wakeup 78"},
+       {"5400016a 115/5 550003be[SP3-new,Primary-new,ma11-new,/ddb/p50,ma12-new,/ddb/new]"}, "12|60|70|0|12|/ddb/new",
+       {suspendedBoth, resumedBoth}},
       // Another administrator suspends both jobs at job 77's stop: job 78
       // is no longer running when its turn comes, so the move neither stops
       // nor wakes it, and wakes job 77, whose stop it made, once.
