@@ -299,7 +299,23 @@ class Completion {
     } else {
       const VLMessageBase* store = w_.request.findObject(8);
       if (!store || !(store->getInt(36) & kStoreInMemory)) return true;
-      record.param(kParamPolicyName, w_.policy.name).param(kParamCopyName, w_.copy.name).param(kParamInMemoryDedup);
+      // The names as stored now: the calls before the record let other
+      // writers in.
+      ArchiveManagerCT manager(nullptr);
+      ArchGroupCopyKey_t copyKey;
+      copyKey.copyId = w_.copy.id;
+      ArchGroupCopy_t copy{};
+      ArchGroup_t policy{};
+      ArchGroupKey_t policyKey;
+      bool read = manager.getProperties(copyKey, copy, nullptr) == 0;
+      policyKey.storagePolicyId = copy.archGroupId;
+      read = read && manager.getProperties(policyKey, policy, nullptr) == 0;
+      if (!read) {
+        w_.log.error("The names of copy [%d] and its storage policy could not be read for the add's record.",
+                     w_.copy.id);
+        return w_.fail(text(kMsgCopySettingsNotUpdated), false);
+      }
+      record.param(kParamPolicyName, policy.name).param(kParamCopyName, copy.name).param(kParamInMemoryDedup);
     }
     if (record.write() != 0) {
       w_.log.error("The audit record of the add could not be written.");

@@ -14,6 +14,7 @@
 #include "platform/log/EvGetLocText.h"
 #include "platform/log/LogSink.h"
 #include "support/WriteLockAtCall.h"
+#include "support/WriterAtCall.h"
 
 namespace {
 
@@ -82,6 +83,21 @@ TEST_F(DedupAdd, AStoreAddCompletesOnTheToolsAnswers) {
   EXPECT_EQ(callResults(*db, "MoveDir"), (std::vector<std::string>{"answered", "answered"}));
   EXPECT_EQ(calls.size(), 2u);
   EXPECT_EQ(mm::test::auditTexts(*db), (std::vector<std::string>{"54000073 0/0 5500001a[SP1] 5500001b[Secondary] 5500054e[]"}));
+}
+
+// The label's call lets other writers in: the record names the storage
+// policy and the copy as stored after it.
+TEST_F(DedupAdd, AStoreAddRecordsThePolicyAndCopyAsStoredAfterTheLabelCall) {
+  Request r = storeAdd({"/ddb/new"});
+  r.storeFlags = 0x2000;
+  mm::test::WriterAtCall rename(1, {"UPDATE archGroup SET name = 'SP1-new' WHERE name = 'SP1'",
+                                    "UPDATE archGroupCopy SET name = 'Secondary-new' WHERE id = " +
+                                        std::to_string(kSecondCopy)});
+  const Reply reply = add(r);
+  EXPECT_TRUE(rename.committed());
+  ASSERT_EQ(reply.code, 1) << reply.reason;
+  EXPECT_EQ(mm::test::auditTexts(*db),
+            (std::vector<std::string>{"54000073 0/0 5500001a[SP1-new] 5500001b[Secondary-new] 5500054e[]"}));
 }
 
 // The label's operation word comes from the release of the last media agent
