@@ -84,8 +84,10 @@
 // new path and the failure text (the refusals and failed reads before them
 // raise none); a failed write of the partition's host before the tool runs
 // raises it for the target media agent with the failure text alone.  A
-// worker's put-back raises it for the copy's source; what the frame could
-// not put back is said by its record and the reply.
+// worker's put-back raises it for the copy's source, naming the path the
+// access path holds after it (another writer's, where one stored a path
+// since); what the frame could not put back is said by its record and the
+// reply.
 //
 // Secrets: the access path's password reaches the tool only on its
 // standard input, and is masked in every recorded row and log line.
@@ -433,9 +435,10 @@ bool setHosts(int storeId, int partitionId, int accessPathId, int pathHost, int 
 // move wrote them; a path or credentials another writer committed since
 // stay.  Without credentials before the move (both empty) only the path
 // goes back: the move left the credential columns as they were.  0, or the
-// error code with REASON.
+// error code with REASON.  STANDING, when given, gets the path the access
+// path holds once it succeeded: SOURCE, or the path another writer stored.
 int putPathBack(int accessPathId, const char* moved, const char* source, const char* userName, const char* password,
-                std::string& reason) {
+                std::string& reason, std::string* standing = nullptr) {
   MMDebug debug;
   DBtran tran(false);
   if (const int rc = tran.startTran()) {
@@ -445,7 +448,8 @@ int putPathBack(int accessPathId, const char* moved, const char* source, const c
   IDXAccessPathDB paths(debug);
   IdxAccessPath_t row{};
   int rc = paths.getInfo(accessPathId, row, &tran);
-  if (rc == 0 && std::string(row.Path) == moved) {
+  const bool ours = rc == 0 && std::string(row.Path) == moved;
+  if (ours) {
     const bool hadCredentials = userName[0] != '\0' || password[0] != '\0';
     const bool credentialsAsMoved = row.Username[0] == '\0' && row.Password[0] == '\0';
     rc = hadCredentials && credentialsAsMoved
@@ -461,6 +465,7 @@ int putPathBack(int accessPathId, const char* moved, const char* source, const c
     reason = tran.getErrorStr(commit);
     return commit;
   }
+  if (standing != nullptr) *standing = ours ? source : row.Path;
   return 0;
 }
 
@@ -1044,13 +1049,15 @@ bool EvMediaMgr::rollbackChanges(void* record) {
   EvDebug log("rollbackChanges");
   // The put-back restores only what the move wrote; a failed path write
   // is left to the request, which puts back what its workers could not.
+  // The event names the path the access path holds after the put-back.
   std::string reason;
+  std::string standing = job.sourcePath;
   const bool pathBack =
-      putPathBack(job.accessPathId, job.movedPath, job.sourcePath, job.userName, job.password, reason) == 0;
+      putPathBack(job.accessPathId, job.movedPath, job.sourcePath, job.userName, job.password, reason, &standing) == 0;
   if (!pathBack)
     log.error("Rollback Index Access Path [%d] Path and User Info failed. Error:[%s].", job.accessPathId,
               reason.c_str());
-  raiseMoveEvent(job.sourceClientId, {job.sourcePath});
+  raiseMoveEvent(job.sourceClientId, {standing});
   if (job.destinationClientId < 1) {
     job.putBack = pathBack;
     return true;

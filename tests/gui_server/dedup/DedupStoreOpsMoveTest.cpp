@@ -26,6 +26,7 @@
 #include "platform/log/EvGetLocText.h"
 #include "platform/log/LogSink.h"
 #include "support/WriteLockAtCall.h"
+#include "support/WriterAtCall.h"
 
 namespace {
 
@@ -460,6 +461,45 @@ TEST(DedupMoveCases, TheCredentialsAreNullOnTheNewPathAndPutBackWithTheOldOne) {
     EXPECT_EQ(mm::db::asText(env.db.rows("SELECT quote(Username) || '/' || quote(Password) FROM IdxAccessPath "
                                          "WHERE IdxAccessPathId = 61")[0][0]),
               c.credentials);
+  }
+}
+
+// A worker whose copy failed puts back only the path the move wrote: a path
+// another writer stored at the copy's call stays, and the worker's event
+// names the path the access path holds after the put-back.
+TEST(DedupMoveCases, AWorkersPutBackEventNamesThePathTheAccessPathHolds) {
+  using mm::effects::Family;
+  const struct {
+    const char* name;
+    std::vector<std::string> atCopy;  // another writer's, at the copy's call
+    const char* place;
+    const char* path;  // the worker's event's argument
+  } cases[] = {
+      {"put back", {}, "/ddb/p0 21 21", "/ddb/p0"},
+      {"another writer's path stays",
+       {"UPDATE IdxAccessPath SET Path = '/ddb/elsewhere' WHERE IdxAccessPathId = 61"}, "/ddb/elsewhere 21 21",
+       "/ddb/elsewhere"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Env env;
+    mm::test::answer(Family::MoveDir, "updateicl", "ma22", 0);
+    mm::test::answer(Family::MoveDir, "copydirma", "ma21", 0x23000999);
+    MoveRequest r;
+    r.mode = 1;
+    r.items = {{kMA22, 71, 61, "/ddb/new"}};
+    {
+      std::optional<mm::test::WriterAtCall> writer;
+      if (!c.atCopy.empty()) writer.emplace(2, c.atCopy);
+      env.move(r);
+      if (writer) EXPECT_TRUE(writer->committed());
+    }
+    EXPECT_EQ(env.placeOf(61), c.place);
+    const auto rows = env.db.rows(
+        "SELECT arguments FROM Events WHERE mediaAgentId = 21 AND json_array_length(arguments) = 1 ORDER BY id", {},
+        mm::db::DbFile::Platform);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(mm::db::asText(rows[0][0]), std::string(R"([{"kind":11,"value":")") + c.path + R"("}])");
   }
 }
 
