@@ -33,11 +33,8 @@ constexpr std::string_view kPutBackTries =
     "held past the busy time-out across both leaves its unit as the request left it (a moved partition, a store "
     "left in maintenance without the put-back's record), where a try after the lock was let go would have made it";
 
-// Values read before a place and recorded or sent after it as they were read,
-// found by the value changer's moves of every column a run read.
-constexpr std::string_view kValueRecorded =
-    "not listed: a record made after a place names a value (a name, a barcode, a path) the request read before "
-    "the place, where another writer stored a new one meanwhile";
+// A value read before a place and acted on after it, found by the value
+// changer's moves of every column a run read.
 constexpr std::string_view kLibraryStateLost =
     "not listed: a library property set after a place rests on the library as read before the place (another "
     "writer's change of its state there lets the request write what, run on that state, it does not)";
@@ -47,17 +44,6 @@ const std::vector<KnownFault> kRows = {
     {"onMsgMediaAgentControl", kEndState, R"(index cache \[8\d\d\] ends neither as before the request \(untouched)", kIndexCacheSteps},
     {"0x01000bca", kEndState, R"(index cache \[8\d\d\] ends neither as before the request \(untouched)", kIndexCacheSteps},
     // Values read before a place.
-    {"0x0dd827c5", kValueReadBefore, R"re(made after the place carries "(/srv/ddb/gold|DemoSP2?)")re", kValueRecorded},
-    {"onMsgTmHistoryControl", kValueReadBefore, R"(AuditTrail 1409286304\|21 made after the place carries)",
-     kValueRecorded},
-    {"onMsgTmActionControl", kValueReadBefore, R"(AuditTrail 1409286304\|46 made after the place carries)",
-     kValueRecorded},
-    {"onMsgGetDDBMovePrerequisiteChecks", kValueReadBefore,
-     R"((Events 1107296373|AuditTrail 1409286506\|115) made after the place carries)", kValueRecorded},
-    {"ExportMediaOperation", kValueReadBefore, R"(AuditTrail 1409286191\|9 made after the place carries)",
-     kValueRecorded},
-    {"onMsgMediaControl", kValueReadBefore, R"(AuditTrail 14092861(88|90)\|9 made after the place carries)",
-     kValueRecorded},
     {"onMsgLibraryControl", kValueReadBefore, R"(MMLibrary#1\.MountTimeoutSec)", kLibraryStateLost},
     // The runs with the write lock held at a turn's begin.
     {"0x0dd827c5", kTurnLock, R"((partition \[\d+\]|store \[\d+\]) ends neither as before the request nor as the run that did its work left it, named by the reply as staying)",
