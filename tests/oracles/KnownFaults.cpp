@@ -33,11 +33,15 @@ constexpr std::string_view kPutBackTries =
     "held past the busy time-out across both leaves its unit as the request left it (a moved partition, a store "
     "left in maintenance without the put-back's record), where a try after the lock was let go would have made it";
 
-// A value read before a place and acted on after it, found by the value
-// changer's moves of every column a run read.
+// A writer's value replaced after a place, found by the value changer's
+// moves of every column a run read.  Looked at: the request asks to set the
+// library's mount timeout, and does so; run alone on the writer's state (the
+// library marked broken) it stops earlier, at the import's readiness check,
+// which it passed before the place.  The judgement compares whole runs, so
+// it cannot tell the property step apart from the import before it.
 constexpr std::string_view kLibraryStateLost =
-    "not listed: a library property set after a place rests on the library as read before the place (another "
-    "writer's change of its state there lets the request write what, run on that state, it does not)";
+    "not listed: a library property set after a place replaces another writer's value there, where the request "
+    "run alone on that writer's state stops at an earlier operation's check it passed before the place";
 
 const std::vector<KnownFault> kRows = {
     // The index cache steps of media agent control and its XML bridge.
