@@ -153,7 +153,8 @@ Step Request::eraseTask() {
   params.sequenceNumber = who().sequence;
   EvEraseMedia job;
   mm::request::AuditRecord audit(kEntityLibrary, libraryId, kind2 ? kAuditErase2 : kAuditErase1, who().user);
-  audit.paramRead(kParamLibraryName, [this] { return libraryName(); }).paramRead(kParamBarcodes, [this] { return recordedBarcodes(); });
+  audit.paramRead(kParamLibraryName, [this] { return libraryName(); })
+      .paramRead(kParamBarcodes, [this] { return recordedBarcodes(); });
   return runTask(job.addTaskToDB(&params, jobHandle_, static_cast<unsigned long>(who().user)), audit);
 }
 

@@ -244,7 +244,7 @@ class MovementCommand {
   bool stopMedia(const std::string& barcodes, int done, int medium, const std::string& why);
 
   HistoryEntry historyEntry(int historyId);
-  // The history rows of ACTIONID as stored in this turn; empty when they
+  // The history rows of ACTIONID as stored in this turn; none when they
   // could not be read (logged).
   std::optional<std::vector<HistoryEntry>> actionHistory(int actionId);
   // Adds the barcode of every row of HISTORY (and, with ENTITY, its policy
