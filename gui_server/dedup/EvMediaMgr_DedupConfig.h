@@ -149,6 +149,9 @@ struct AddWork {
   // A step failed: the error record becomes 0 with TEXT; FLAG marks a store
   // add to be undone.  Returns false, the caller's "stop here".
   bool fail(const std::string& text, bool flag);
+  // Reads copy COPYID into COPY and its storage policy into POLICY, as
+  // stored now: false (logged) when either cannot be read.
+  bool readCopyAndPolicy(long long copyId, ArchGroupCopy_t& copy, ArchGroup_t& policy);
 };
 
 // The second half of the add: index cache labels, DDB subclients, the

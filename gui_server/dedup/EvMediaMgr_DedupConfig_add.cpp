@@ -240,19 +240,8 @@ class Add {
       w_.log.error("%s (getReleaseId) by Client Id [%d].", reason.c_str(), found.id);
       return w_.fail(reason, true);
     }
-    ArchiveManagerCT manager(nullptr);
-    ArchGroupCopyKey_t copyKey;
-    copyKey.copyId = w_.request.getInt(3);
-    if (manager.getProperties(copyKey, w_.copy, nullptr) != 0) {
-      w_.log.error("Error getting archive group copy %lld info", copyKey.copyId);
+    if (!w_.readCopyAndPolicy(w_.request.getInt(3), w_.copy, w_.policy))
       return w_.fail(text(kMsgIncorrectParameter), true);
-    }
-    ArchGroupKey_t policyKey;
-    policyKey.storagePolicyId = w_.copy.archGroupId;
-    if (manager.getProperties(policyKey, w_.policy, nullptr) != 0) {
-      w_.log.error("Error getting info for archGroupId %d", w_.copy.archGroupId);
-      return w_.fail(text(kMsgIncorrectParameter), true);
-    }
     return true;
   }
 
@@ -349,6 +338,23 @@ class Add {
 
 const char* AddWork::operationName() const {
   return code == kAddStore ? "OPERATION_ADD_SIDB_STORE" : "OPERATION_ADD_SUBSTORE_PARTITION";
+}
+
+bool AddWork::readCopyAndPolicy(long long copyId, ArchGroupCopy_t& copy, ArchGroup_t& policy) {
+  ArchiveManagerCT manager(nullptr);
+  ArchGroupCopyKey_t copyKey;
+  copyKey.copyId = copyId;
+  if (manager.getProperties(copyKey, copy, nullptr) != 0) {
+    log.error("Error getting archive group copy %lld info", copyKey.copyId);
+    return false;
+  }
+  ArchGroupKey_t policyKey;
+  policyKey.storagePolicyId = copy.archGroupId;
+  if (manager.getProperties(policyKey, policy, nullptr) != 0) {
+    log.error("Error getting info for archGroupId %d", copy.archGroupId);
+    return false;
+  }
+  return true;
 }
 
 bool AddWork::fail(const std::string& reason, bool flag) {

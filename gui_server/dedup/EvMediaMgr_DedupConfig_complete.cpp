@@ -301,20 +301,9 @@ class Completion {
       if (!store || !(store->getInt(36) & kStoreInMemory)) return true;
       // The names as stored now: the calls before the record let other
       // writers in.
-      ArchiveManagerCT manager(nullptr);
-      ArchGroupCopyKey_t copyKey;
-      copyKey.copyId = w_.copy.id;
       ArchGroupCopy_t copy{};
       ArchGroup_t policy{};
-      ArchGroupKey_t policyKey;
-      bool read = manager.getProperties(copyKey, copy, nullptr) == 0;
-      policyKey.storagePolicyId = copy.archGroupId;
-      read = read && manager.getProperties(policyKey, policy, nullptr) == 0;
-      if (!read) {
-        w_.log.error("The names of copy [%d] and its storage policy could not be read for the add's record.",
-                     w_.copy.id);
-        return w_.fail(text(kMsgCopySettingsNotUpdated), false);
-      }
+      if (!w_.readCopyAndPolicy(w_.copy.id, copy, policy)) return w_.fail(text(kMsgCopySettingsNotUpdated), false);
       record.param(kParamPolicyName, policy.name).param(kParamCopyName, copy.name).param(kParamInMemoryDedup);
     }
     if (record.write() != 0) {

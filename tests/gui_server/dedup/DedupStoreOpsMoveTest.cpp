@@ -91,6 +91,14 @@ struct MoveRequest {
   }
 };
 
+// The copying move of partition 71 (access path 61) to "/ddb/new" on ma22.
+MoveRequest copyingMoveTo22() {
+  MoveRequest r;
+  r.mode = 1;
+  r.items = {{kMA22, 71, 61, "/ddb/new"}};
+  return r;
+}
+
 struct Env {
   Env() {
     addDedupRows(db);
@@ -485,9 +493,7 @@ TEST(DedupMoveCases, AWorkersPutBackEventNamesThePathTheAccessPathHolds) {
     Env env;
     mm::test::answer(Family::MoveDir, "updateicl", "ma22", 0);
     mm::test::answer(Family::MoveDir, "copydirma", "ma21", 0x23000999);
-    MoveRequest r;
-    r.mode = 1;
-    r.items = {{kMA22, 71, 61, "/ddb/new"}};
+    const MoveRequest r = copyingMoveTo22();
     {
       std::optional<mm::test::WriterAtCall> writer;
       if (!c.atCopy.empty()) writer.emplace(2, c.atCopy);
@@ -511,9 +517,7 @@ TEST(DedupMoveCases, TheCopyWorkersCallsNameTheRequestingUser) {
   Env env;
   mm::test::answer(Family::MoveDir, "updateicl", "ma22", 0);
   mm::test::answer(Family::MoveDir, "copydirma", "ma21", 0);
-  MoveRequest r;
-  r.mode = 1;
-  r.items = {{kMA22, 71, 61, "/ddb/new"}};
+  const MoveRequest r = copyingMoveTo22();
   env.move(r);
   EXPECT_EQ(env.placeOf(61), "/ddb/new 22 22") << "moved and copied";
   std::vector<std::string> calls;
@@ -825,9 +829,7 @@ TEST(DedupMoveCases, AFailedOrStoppedHandOverPutsThePartitionBack) {
       std::optional<AtCall> writer;
       if (c.lock) lock.emplace(env.db.path(), "updateicl");
       if (c.revoke) writer.emplace("updateicl", [&] { commitAsAnotherWriter(env.db, c.revoke); });
-      MoveRequest r;
-      r.mode = 1;
-      r.items = {{kMA22, 71, 61, "/ddb/new"}};
+      const MoveRequest r = copyingMoveTo22();
       reply = env.move(r);
     }
     EXPECT_EQ(reply.code, 0);
