@@ -34,6 +34,8 @@ struct Entry {
   PutBackWrite write;
   int user = 0;
   PutBack::State state = PutBack::State::Held;
+  // A record's write at once, when neither turn could keep it.
+  std::function<int()> atOnce;
 };
 
 struct Ledger {
@@ -90,15 +92,21 @@ class PutBackLedger {
                  .write();
       if (code != 0) error = "its audit record could not be written";
     }
-    if (code == 0) code = keep();
-    if (code == 0) return wrote ? PutBack::State::PutBack : PutBack::State::Done;
-    log_.error("%s could not be put back (turn %d of %d): %s", entry.unit.name.c_str(), turn + 1, kTurns,
+    if (code == 0) code = keep(entry.unit.kind);
+    if (code == 0) return wrote && entry.unit.kind != PutBackUnit::Kind::Record ? PutBack::State::PutBack
+                                                                              : PutBack::State::Done;
+    log_.error("%s could not be %s (turn %d of %d): %s", entry.unit.name.c_str(),
+               entry.unit.kind == PutBackUnit::Kind::Record ? "written" : "put back", turn + 1, kTurns,
                error.empty() ? "its commit failed" : error.c_str());
     return PutBack::State::Held;
   }
 
  private:
-  int keep() { return mm::request::commitPoint(log_, "a put-back made stays with its record"); }
+  int keep(PutBackUnit::Kind kind) {
+    return mm::request::commitPoint(log_, kind == PutBackUnit::Kind::Record
+                                              ? "a record of a change that stands is kept"
+                                              : "a put-back made stays with its record");
+  }
 
   EvDebug& log_;
 };
@@ -113,6 +121,12 @@ void run(Entry& entry) {
     if (entry.state != PutBack::State::Held) return;
   }
   mm::request::undoToCommitPoint(log, "a put-back that could not be made is undone");
+  if (entry.unit.kind == PutBackUnit::Kind::Record) {
+    // The change it tells of stands: its record goes at once.
+    entry.state = PutBack::State::Done;
+    if (entry.atOnce() != 0) log.error("%s could not be written at once either.", entry.unit.name.c_str());
+    return;
+  }
   entry.state = PutBack::State::Stays;
   log.error("%s %s: it could not be put back.", entry.unit.name.c_str(), entry.stays.c_str());
   if (AuditRecord(entry.unit.entityType, entry.unit.entityId, kAuditNotPutBack, entry.user)
@@ -136,7 +150,9 @@ std::string named(std::initializer_list<PutBack::State> states, bool stays) {
     const Entry& entry = *it;
     bool in = false;
     for (const PutBack::State s : states) in = in || entry.state == s;
-    if (!in || (!stays && entry.unit.kind == PutBackUnit::Kind::Mark)) continue;
+    if (!in || entry.unit.kind == PutBackUnit::Kind::Record ||
+        (!stays && entry.unit.kind == PutBackUnit::Kind::Mark))
+      continue;
     out += (out.empty() ? "" : "; ") + entry.unit.name + " " + (stays ? entry.stays : entry.back);
   }
   return out;
@@ -162,6 +178,19 @@ PutBack::State PutBack::state() const {
 PutBack holdPutBack(const Identity& who, PutBackUnit unit, std::string back, std::string stays, PutBackWrite write) {
   Ledger& l = ledger();
   l.entries.push_back(Entry{std::move(unit), std::move(back), std::move(stays), std::move(write), who.user});
+  return PutBack(l.request, l.entries.size() - 1);
+}
+
+PutBack holdRecord(std::string name, RecordWrite write) {
+  Ledger& l = ledger();
+  Entry entry{PutBackUnit{0, 0, std::move(name), PutBackUnit::Kind::Record}, {}, {}, nullptr};
+  entry.write = [write](std::string& error) {
+    if (write(false) == 0) return 0;
+    error = "it could not be written";
+    return -1;
+  };
+  entry.atOnce = [write] { return write(true); };
+  l.entries.push_back(std::move(entry));
   return PutBack(l.request, l.entries.size() - 1);
 }
 

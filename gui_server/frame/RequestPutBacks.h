@@ -32,6 +32,11 @@
 // answered a success after a stop: RequestFrame.h).  A request answered as a
 // success drops what is still held: its changes stand.
 //
+// The ledger also holds the record of a change that stands whatever becomes
+// of the request (holdRecord: a command another service took), from the
+// handler's write of it until a commit point kept it; one still held when
+// the request fails is written by the ledger as it runs the put-backs.
+//
 // A put-back restores only what the request wrote: its write reads the
 // rows again and writes back only while they hold what the request wrote
 // (a change another writer committed since stays).  A put-back whose turn
@@ -63,6 +68,8 @@ struct PutBackUnit {
     Change,  // a change of a unit: recorded when put back, and named by the reply
     Mark,    // a mark the request set for its own length: put back silently,
              // named (and recorded) only when it stays
+    Record,  // the record of a change that stands (holdRecord): written,
+             // never taken back, never named by a reply
   };
   int entityType = 0;  // the entity its records name (0: none)
   int entityId = 0;
@@ -101,6 +108,7 @@ class PutBack {
 
  private:
   friend PutBack holdPutBack(const Identity&, PutBackUnit, std::string, std::string, PutBackWrite);
+  friend PutBack holdRecord(std::string, std::function<int(bool)>);
   PutBack(uint64_t request, size_t index) : request_(request), index_(index + 1) {}
 
   uint64_t request_ = 0;  // the request of the thread it belongs to
@@ -112,6 +120,24 @@ class PutBack {
 // [...]"), STAYS the state that stays when it cannot be ("stays at [...]"),
 // both localized; WRITE writes it back.
 PutBack holdPutBack(const Identity& who, PutBackUnit unit, std::string back, std::string stays, PutBackWrite write);
+
+// Writes the record of a change that stands whatever becomes of the
+// request, reading what it shows in the turn it runs in: with that turn
+// (AuditRecord::write), or at once when ATONCE.  0, or -1 when it could not
+// be written.
+// REQUIRES: self-contained, as a PutBackWrite.
+using RecordWrite = std::function<int(bool atOnce)>;
+
+// Holds the record of a change the calling thread's request made that
+// stands whatever becomes of the request (a command another service took),
+// named NAME in the log.  The handler writes the record itself in the turn
+// after the change (WRITE(false)) and releases the handle once a commit
+// point kept it.  Still held when the request fails or is stopped (the turn
+// that held it could not begin or commit), the ledger writes it as it runs
+// the put-backs, in a turn of its own, tried twice and kept by its commit
+// point, or, when neither turn could keep it, at once (WRITE(true)): the
+// change it tells of stands either way.
+PutBack holdRecord(std::string name, RecordWrite write);
 
 // Runs every put-back the calling thread's request holds, the last held
 // first, each in a turn of its own (see above).  Nothing when none is held,

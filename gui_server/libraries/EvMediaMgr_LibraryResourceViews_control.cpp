@@ -152,18 +152,19 @@ std::optional<Failure> cancelExports(mm::request::Responder& responder, LibraryA
   if (library.cancelExportForElementAddress(addresses, libraryControllerId, nullptr) == -1)
     return failure(responder.failureText(library));
   done.cancelled = true;
-  // The media's barcodes as stored in this turn.
-  std::string barcodes;
-  for (int mediaId : mediaIds) {
-    char stored[EvMediaMgr::kMediaBarcodeSize];
-    if (!barcodes.empty()) barcodes += ", ";
-    barcodes += EvMediaMgr::getMediaBarcode(static_cast<uint32_t>(mediaId), stored);
-  }
-  records.record()
-      .operation(kAuditExportsCancelled, who.user)
-      .entity(KvEntities::EntityType{}, 0)
-      .param(kParamBarcodes, barcodes)
-      .write();
+  // The media's barcodes as stored in the turn that writes the record.
+  const int user = who.user;
+  records.write("the exports cancelled", [user, mediaIds](mm::request::AuditRecord& record) {
+    std::string barcodes;
+    for (int mediaId : mediaIds) {
+      char stored[EvMediaMgr::kMediaBarcodeSize];
+      if (!barcodes.empty()) barcodes += ", ";
+      barcodes += EvMediaMgr::getMediaBarcode(static_cast<uint32_t>(mediaId), stored);
+    }
+    record.operation(kAuditExportsCancelled, user)
+        .entity(KvEntities::EntityType{}, 0)
+        .param(kParamBarcodes, barcodes);
+  });
   if (!records.keep(responder.log())) return notKept();
   for (int mediaId : mediaIds)
     if (std::optional<Failure> refused = refusal(LibraryAccessScope::Target::Media, mediaId)) return refused;

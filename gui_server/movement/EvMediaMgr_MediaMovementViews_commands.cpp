@@ -140,6 +140,37 @@ struct HistoryEntry {
   bool found = false;
 };
 
+// History row HISTORYID as stored in this turn.
+HistoryEntry storedHistoryEntry(EvMediaMgr& mgr, int historyId) {
+  HistoryEntry entry;
+  entry.found = mgr.getHMHistoryByHistoryId(historyId, entry.actionId, entry.policyId, entry.barcode);
+  return entry;
+}
+
+// The history rows of ACTIONID as stored in this turn; none when they
+// could not be read (logged under TAG).
+std::optional<std::vector<HistoryEntry>> storedActionHistory(int actionId, const char* tag) {
+  HMHistory rows(nullptr);
+  std::vector<HistoryEntry> history;
+  int code = rows.setWhere("actionId = %d", actionId);
+  if (code == mm::db::kOk)
+    code = mm::request::eachRow(rows, [&](const HMHistory_t& row) {
+      history.push_back({actionId, row.PolicyId, row.BarCode, true});
+    });
+  if (code == mm::db::kNoData) return history;
+  EvDebug(tag).error("The history of action [%d] could not be read: %s", actionId, rows.getErrorStr(code));
+  return std::nullopt;
+}
+
+// Adds to RECORD the barcode of every row of HISTORY (and, with ENTITY, its
+// policy as the record's entity).
+void addHistoryBarcodes(mm::request::AuditRecord& record, const std::vector<HistoryEntry>& history, bool entity) {
+  for (const HistoryEntry& row : history) {
+    record.param(kParamBarcode, row.barcode);
+    if (entity) record.entity(static_cast<KvEntities::EntityType>(kEntityPolicy), row.policyId);
+  }
+}
+
 // What a unit names, when its look-up found no row: an action (HMAction)
 // or a history row (HMHistory).
 enum class Named { Action, History };
@@ -185,8 +216,7 @@ class MovementCommand {
         engine_(debug_),
         containers_(debug_),
         check_(who_.sequence),
-        records_(who_.user),
-        audit_(records_.record()) {}
+        records_(who_.user) {}
 
   bool run();
 
@@ -243,13 +273,7 @@ class MovementCommand {
   // joined), each kept with its record: the reply names them and MEDIUM.
   bool stopMedia(const std::string& barcodes, int done, int medium, const std::string& why);
 
-  HistoryEntry historyEntry(int historyId);
-  // The history rows of ACTIONID as stored in this turn; none when they
-  // could not be read (logged).
-  std::optional<std::vector<HistoryEntry>> actionHistory(int actionId);
-  // Adds the barcode of every row of HISTORY (and, with ENTITY, its policy
-  // as the record's entity).
-  void addHistoryBarcodes(const std::vector<HistoryEntry>& history, bool entity);
+  HistoryEntry historyEntry(int historyId) { return storedHistoryEntry(mgr_, historyId); }
   // The container handed to the engine, for the record of a call that
   // named it: its name as stored in this turn (as read with its right
   // when it cannot be read now).  Null when none is handed over.
@@ -294,7 +318,6 @@ class MovementCommand {
   EvSecurityCheck check_;
   // The records of the units commanded, kept with them.
   mm::movement::EngineCommandRecords records_;
-  mm::request::AuditRecord& audit_;  // the record of the next unit
 
   std::vector<unsigned long long> actions_, histories_, media_;
   int lastAction_ = 0;
@@ -400,40 +423,17 @@ bool MovementCommand::answerFailureAsIs(const std::string& text) {
 
 bool MovementCommand::keepCommanded() {
   if (records_.keep(responder_.log())) return true;
-  // The commands stand; the reply says so, and that the rest did not run.
-  return answerFailure(responder_.text(kMsgDatabase));
+  // The commands stand; the reply says so, and that the rest did not run:
+  // why, the request's stop when the turn that was to keep them could not
+  // begin.
+  const std::string& stopped = mm::db::rightsWithdrawn();
+  return answerFailure(stopped.empty() ? responder_.text(kMsgDatabase) : stopped);
 }
 
 bool MovementCommand::stopMedia(const std::string& barcodes, int done, int medium, const std::string& why) {
   if (done == 0) return answerFailure(why);
   return answerFailureAsIs(responder_.text(kMsgMediaPartlyCommanded, static_cast<unsigned long>(lastAction_),
                                            barcodes, static_cast<long>(medium), why));
-}
-
-HistoryEntry MovementCommand::historyEntry(int historyId) {
-  HistoryEntry entry;
-  entry.found = mgr_.getHMHistoryByHistoryId(historyId, entry.actionId, entry.policyId, entry.barcode);
-  return entry;
-}
-
-std::optional<std::vector<HistoryEntry>> MovementCommand::actionHistory(int actionId) {
-  HMHistory rows(nullptr);
-  std::vector<HistoryEntry> history;
-  int code = rows.setWhere("actionId = %d", actionId);
-  if (code == mm::db::kOk)
-    code = mm::request::eachRow(rows, [&](const HMHistory_t& row) {
-      history.push_back({actionId, row.PolicyId, row.BarCode, true});
-    });
-  if (code == mm::db::kNoData) return history;
-  responder_.log().error("The history of action [%d] could not be read: %s", actionId, rows.getErrorStr(code));
-  return std::nullopt;
-}
-
-void MovementCommand::addHistoryBarcodes(const std::vector<HistoryEntry>& history, bool entity) {
-  for (const HistoryEntry& row : history) {
-    audit_.param(kParamBarcode, row.barcode);
-    if (entity) audit_.entity(static_cast<KvEntities::EntityType>(kEntityPolicy), row.policyId);
-  }
 }
 
 const std::string* MovementCommand::recordedContainer() {
@@ -575,19 +575,25 @@ bool MovementCommand::commandActionHistory(const CommandRow& op, bool actionRequ
     // A history the record could not show refuses the request's writes, so
     // that it is not commanded; the record shows the history as stored
     // after the call, which lets other writers in.
-    const std::optional<std::vector<HistoryEntry>> before = actionHistory(action);
+    const std::optional<std::vector<HistoryEntry>> before = storedActionHistory(action, responder_.tag());
     if (!before) mm::db::failWrites("the history of a commanded action could not be read");
     if (engine_.RunHistoryCommand(op.bit, static_cast<int>(kLocalDomain), action, 0, nullptr) != 0)
       return failEngine();
-    const std::optional<std::vector<HistoryEntry>> after = actionHistory(action);
-    audit_.operation(op.audit, who_.user);
-    if (actionRequest)
-      audit_.param(kParamAction, action);
-    else
-      audit_.param(kParamAction, static_cast<unsigned long>(listed));
-    addHistoryBarcodes(after ? *after : before.value_or(std::vector<HistoryEntry>{}), actionRequest);
-    if (!actionRequest) audit_.entity(static_cast<KvEntities::EntityType>(kEntityPolicy), policy);
-    audit_.write();
+    const int audit = op.audit;
+    const int user = who_.user;
+    const std::string tag = responder_.tag();
+    const std::vector<HistoryEntry> known = before.value_or(std::vector<HistoryEntry>{});
+    records_.write("the history of action [" + std::to_string(action) + "] commanded",
+                   [=](mm::request::AuditRecord& record) {
+                     const std::optional<std::vector<HistoryEntry>> after = storedActionHistory(action, tag.c_str());
+                     record.operation(audit, user);
+                     if (actionRequest)
+                       record.param(kParamAction, action);
+                     else
+                       record.param(kParamAction, static_cast<unsigned long>(listed));
+                     addHistoryBarcodes(record, after ? *after : known, actionRequest);
+                     if (!actionRequest) record.entity(static_cast<KvEntities::EntityType>(kEntityPolicy), policy);
+                   });
     if (!keepCommanded()) return false;
   }
   return true;
@@ -616,13 +622,18 @@ bool MovementCommand::commandHistoryRows(const CommandRow& op) {
       return failEngine();
     // The row as stored after the call (which let other writers in), or,
     // removed meanwhile, as it was let through.
-    HistoryEntry entry = historyEntry(history);
-    if (!entry.found) entry = historyBefore[i];
-    audit_.operation(op.audit, who_.user);
-    audit_.param(kParamAction, entry.actionId);
-    audit_.param(kParamBarcode, entry.barcode);
-    audit_.entity(static_cast<KvEntities::EntityType>(kEntityPolicy), entry.policyId);
-    audit_.write();
+    const int audit = op.audit;
+    const int user = who_.user;
+    const HistoryEntry letThrough = historyBefore[i];
+    EvMediaMgr* mgr = &mgr_;
+    records_.write("history row [" + std::to_string(history) + "] commanded", [=](mm::request::AuditRecord& record) {
+      HistoryEntry entry = storedHistoryEntry(*mgr, history);
+      if (!entry.found) entry = letThrough;
+      record.operation(audit, user);
+      record.param(kParamAction, entry.actionId);
+      record.param(kParamBarcode, entry.barcode);
+      record.entity(static_cast<KvEntities::EntityType>(kEntityPolicy), entry.policyId);
+    });
     if (!keepCommanded()) return false;
   }
   return true;
@@ -671,11 +682,17 @@ bool MovementCommand::commandActions(const CommandRow& op) {
     };
     if (const std::optional<std::string> refused = letThrough(refusal)) return answerFailure(*refused);
     if (engine_.RunActionCommand(op.bit, action, 0, containerOrZero(), nullptr) != 0) return failEngine();
-    audit_.operation(op.audit, who_.user);
-    audit_.param(kParamAction, static_cast<unsigned long>(listed));
-    if (const std::string* container = recordedContainer()) audit_.param(kParamContainer, *container);
-    audit_.entity(static_cast<KvEntities::EntityType>(kEntityPolicy), policy);
-    audit_.write();
+    const int audit = op.audit;
+    const int user = who_.user;
+    const std::string* container = recordedContainer();
+    const std::optional<std::string> handed = container != nullptr ? std::optional<std::string>(*container)
+                                                                   : std::nullopt;
+    records_.write("action [" + std::to_string(action) + "] commanded", [=](mm::request::AuditRecord& record) {
+      record.operation(audit, user);
+      record.param(kParamAction, static_cast<unsigned long>(listed));
+      if (handed) record.param(kParamContainer, *handed);
+      record.entity(static_cast<KvEntities::EntityType>(kEntityPolicy), policy);
+    });
     if (!keepCommanded()) return false;
   }
   return true;

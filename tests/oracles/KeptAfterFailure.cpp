@@ -21,8 +21,8 @@ const std::vector<KeptAfterFailure>& rows() {
       // partition add's store left as the failure found it, an index cache
       // path that could not be put back), and the reply names what was put
       // back and what stays.
-      {"0x0dd827c5", "point PutBackLedger::keep", {"Put back: ", "Could not be put back, and stays: "}},
-      {"onMsgMediaAgentControl", "point PutBackLedger::keep", {"Put back: ", "Could not be put back, and stays: "}},
+      {"0x0dd827c5", "point PutBackLedger::keep (a put-back made stays with its record)", {"Put back: ", "Could not be put back, and stays: "}},
+      {"onMsgMediaAgentControl", "point PutBackLedger::keep (a put-back made stays with its record)", {"Put back: ", "Could not be put back, and stays: "}},
       // A failed move once a copy was handed, its workers ended: the store
       // stays marked as copying, the partitions moved before stay.
       {"0x0dd827c5", "workers done", {"<error errorCode=\"0\""}},

@@ -19,15 +19,8 @@ constexpr std::string_view kIndexCacheSteps =
     "answered by no reply), and a default index configuration made where another writer moved the media agent's "
     "access path away, kept by a later call's commit (the XML bridge)";
 
-// Faults the issue does not list, found by the runs with the write lock held
-// at a turn's begin, and by the end-state judgement (reported to the lead).
-constexpr std::string_view kCommandRecordLost =
-    "not listed: a command the media movement engine took loses its record when the turn that keeps it cannot "
-    "begin (the database busy past the time-out right after the call)";
-constexpr std::string_view kRecordLostServed =
-    "not listed: a record (an audit record, an alert, an event) made after the request's first commit is dropped "
-    "when the turn that holds it cannot begin, and the request is answered as served";
-
+// A fault the issue does not list, found by the runs with the write lock held
+// at a turn's begin (reported to the lead).
 constexpr std::string_view kPutBackTries =
     "not listed: a put-back the frame holds is tried in two turns that follow each other at once, so a write lock "
     "held past the busy time-out across both leaves its unit as the request left it (a moved partition, a store "
@@ -54,15 +47,6 @@ const std::vector<KnownFault> kRows = {
      kPutBackTries},
     {"0x0dd827c5", kTurnLock, R"(changes without the audit record the audit map asks for:\s+IdxSIDBStoreState#\d+ \(inserted\))",
      kPutBackTries},
-    {"onMsgTmHistoryControl", kTurnLock, R"(changes without the audit record the audit map asks for)",
-     kCommandRecordLost},
-    {"onMsgTmActionControl", kTurnLock, R"(changes without the audit record the audit map asks for)",
-     kCommandRecordLost},
-    {"onMsgExportViewControl", kTurnLock, R"(changes without the audit record the audit map asks for)",
-     kCommandRecordLost},
-    {"onMsgSetMediaMgrParameters", kTurnLock, R"(answered as a success, but left other rows)", kRecordLostServed},
-    {"onMsgIndexCacheControl", kTurnLock, R"(answered as a success, but left other rows)", kRecordLostServed},
-    {"onMsgYDMExportHandle", kTurnLock, R"(answered as a success, but left other rows)", kRecordLostServed},
 };
 
 }  // namespace

@@ -94,9 +94,12 @@ const std::vector<FinalPlace>& finalPlaces() {
       {"", "point MoveMark::clearWithMove",
        "the configuration-only move with its mark cleared: only the resumption of the jobs it suspended follows, "
        "which its failure makes too"},
-      {"", "point PutBackLedger::keep",
+      {"", "point PutBackLedger::keep (a put-back made stays with its record)",
        "a put-back the frame ran after the request's failure or stop (a partition, a store or its partitions, a "
        "mark, an index cache path): the failure's answer, or more put-backs, follow"},
+      {"", "point PutBackLedger::keep (a record of a change that stands is kept)",
+       "the record of a command the engine took, which the frame wrote after the request's failure or stop: the "
+       "failure's answer, or more put-backs, follow"},
       {"", "point finishAdd", "an add that committed part of its work keeps the rest: the request ends with it"},
       {"onMsgDriveControl", "call LibraryHardware.readOML", "a drive's label read: the label's reply ends the request"},
       {"onMsgMediaAgentControl", "call LibraryHardware.detectDeviceOnMA",

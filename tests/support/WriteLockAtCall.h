@@ -9,6 +9,10 @@
 //   ... the request ...
 //   EXPECT_TRUE(lock.taken());
 //
+// Held only through the request's next turn (Hold::NextTurn), the lock is
+// let go once that turn's begin answered: the turn fails and stops the
+// request, and its later turns (its failure handling's) begin.
+//
 // Thread-safety: construct and destroy on the thread that serves the
 // request; one at a time (the call watch is process-wide).  Not copyable.
 #pragma once
@@ -22,8 +26,13 @@ namespace mm::test {
 
 class WriteLockAtCall {
  public:
-  // Takes PATH's write lock at the first outside call of OPERATION.
-  WriteLockAtCall(std::string path, std::string operation);
+  enum class Hold {
+    ToTheEnd,  // until the object goes
+    NextTurn,  // until the begin of the request's next write turn answered
+  };
+  // Takes PATH's write lock at the first outside call of OPERATION, held
+  // as HOLD says.
+  WriteLockAtCall(std::string path, std::string operation, Hold hold = Hold::ToTheEnd);
   // Stops watching and gives the lock back.
   ~WriteLockAtCall();
   WriteLockAtCall(const WriteLockAtCall&) = delete;
@@ -35,6 +44,7 @@ class WriteLockAtCall {
  private:
   std::string path_;
   std::string operation_;
+  Hold hold_;
   std::optional<WriteLockHolder> lock_;
   bool taken_ = false;
 };

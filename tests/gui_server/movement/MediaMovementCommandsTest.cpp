@@ -11,10 +11,12 @@
 #include "MediaMovementViewsFixture.h"
 #include "platform/db/Database.h"
 #include "platform/effects/Effects.h"
+#include "platform/log/EvGetLocText.h"
 #include "platform/log/LogSink.h"
 #include "support/CaseNames.h"
 #include "support/FaultSweep.h"
 #include "support/PlatformRecords.h"
+#include "support/WriteLockAtCall.h"
 #include "support/WriterAtCall.h"
 
 namespace {
@@ -473,6 +475,65 @@ const UnitMovedCase kRenamedAtCallCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Renamed, UnitMovedAtCall, testing::ValuesIn(kRenamedAtCallCases), mm::test::CaseName());
+
+// A command the engine took stands, and so does its record, when the
+// database is busy past the time-out right after the call: held through
+// the turn that was to keep it (which stops the request), the record is
+// kept in a turn of the frame's own as the request ends; held to the end,
+// it is written at once, naming the unit as last read.
+struct BusyAfterCallCase {
+  const char* name;
+  std::vector<Element> elements;
+  const char* call;  // the lock is taken at the first call of this operation
+  mm::test::WriteLockAtCall::Hold hold;
+  std::vector<std::string> calls;
+  std::vector<std::string> audits;
+};
+
+MM_PRINTS_CASE_NAME(BusyAfterCallCase)
+
+using Hold = mm::test::WriteLockAtCall::Hold;
+
+const BusyAfterCallCase kBusyAfterCallCases[] = {
+    {"a history row, the turn after its call busy", {i32(8477, 70), i32(8477, 71), i32(4001, 97)},
+     "RunHistoryCommand", Hold::NextTurn, {historyCommand(64, 0, 70)}, {kRow70}},
+    {"a history row, busy to the end", {i32(8477, 70), i32(8477, 71), i32(4001, 97)}, "RunHistoryCommand",
+     Hold::ToTheEnd, {historyCommand(64, 0, 70)}, {kRow70}},
+    {"an action's history, busy to the end", {i32(8460, 7), i32(4001, 97)}, "RunHistoryCommand", Hold::ToTheEnd,
+     {kUpdate, historyCommand(64, 7, 0)}, {"5400009f 21/10 55000140[7] 55000019[B201] 55000019[B202]"}},
+    {"a medium, the turn after its call busy", {i32(8460, 9), i32(2250, 201), i32(2250, 202), i32(4001, 2)},
+     "RunActionCommand", Hold::NextTurn, {kUpdate, actionCommand(128, 9, 201, 0)},
+     {"540000a0 46/201 55000140[9] 55000005[B201]"}},
+    {"an action, the turn after its call busy", {i32(8460, 9), i32(4001, 2)}, "RunActionCommand", Hold::NextTurn,
+     {kUpdate, actionCommand(128, 9, 0, 0)}, {"540000a0 21/10 55000140[9]"}},
+};
+
+class BusyAfterCall : public testing::TestWithParam<BusyAfterCallCase> {};
+
+TEST_P(BusyAfterCall, TheCommandKeepsItsRecord) {
+  const BusyAfterCallCase& c = GetParam();
+  mm::test::TestDb db;
+  addMovementFixture(db);
+  serviceAnswers(db);
+  ASSERT_EQ(mm::db::setHostSetting("DbBusyTimeoutMs", "50"), 0);
+  ASSERT_EQ(mm::db::openDatabase(db.path()), 0);
+  EvMediaMgr mgr;
+  HostCallRun run;
+  {
+    const mm::test::WriteLockAtCall lock(db.path(), c.call, c.hold);
+    run = mm::test::callHost(mgr, c.elements.front().first == 8477 ? kHistory : kAction, kAlice,
+                             mm::test::request(c.elements));
+    EXPECT_TRUE(lock.taken());
+  }
+  EXPECT_TRUE(run.exitsFailed());
+  const std::vector<std::string> replies = mm::test::repliesOf(run);
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_NE(replies[0].find(mm::log::locText(0x230007a5, 0, {})), std::string::npos) << replies[0];
+  EXPECT_EQ(mm::test::madeCallTextsWithArguments(db), c.calls);
+  EXPECT_EQ(mm::test::auditTexts(db), c.audits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, BusyAfterCall, testing::ValuesIn(kBusyAfterCallCases), mm::test::CaseName());
 
 // The policy right is asked again after each outside call before the next
 // command: alice's right on policy 10 revoked by another writer at the
