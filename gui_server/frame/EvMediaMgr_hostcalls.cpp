@@ -20,7 +20,10 @@ bool EvMediaMgr::HandleHostCall(const mm::hostcalls::Entry& entry, mm::hostcalls
   long long value = 0;
   const bool returned =
       callContained("EvMediaMgr::HandleHostCall", entry.name, [&] { value = entry.call(*this, args); });
-  if (!returned && xml) setXmlFailure(*xml, 0, args.info ? args.info->header.sequenceNumber : 0);
+  if (!returned) {
+    frame.handlerThrew();
+    if (xml) setXmlFailure(*xml, 0, args.info ? args.info->header.sequenceNumber : 0);
+  }
   // Answered as a failure: as the host reads the answer (mmhost's exit status).
   frame.settle(
       [&] {

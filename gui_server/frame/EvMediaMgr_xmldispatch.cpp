@@ -24,7 +24,10 @@ long EvMediaMgr::HandleMediaMgrXmlMsg(MessageInfo* context, unsigned long long, 
     mm::request::RequestFrame frame(*this, entry.access);
     if (frame.mayRun(&text, code)) {
       const bool returned = callContained(kTag, entry.handler, [&] { entry.call(*this, context, text, code); });
-      if (!returned) setXmlFailure(text, code, context ? context->header.sequenceNumber : 0);
+      if (!returned) {
+        frame.handlerThrew();
+        setXmlFailure(text, code, context ? context->header.sequenceNumber : 0);
+      }
       frame.settle(
           [&] {
             return !returned || answeredWithFailure() || text.empty() ||

@@ -28,10 +28,12 @@ struct ListedCommitPoint {
   std::string_view reason;    // the reason it gives, as the code writes it
 };
 
-inline constexpr std::array<ListedCommitPoint, 27> kCommitPoints{{
+inline constexpr std::array<ListedCommitPoint, 28> kCommitPoints{{
     {"frame/RequestSchedule.cpp", "RequestSchedule::commitHeld", "a stored schedule stays"},
     {"frame/RequestPutBacks.cpp", "PutBackLedger::keep", "a put-back made stays with its record"},
     {"frame/RequestPutBacks.cpp", "PutBackLedger::keep", "a record of a change that stands is kept"},
+    {"mediaagents/EvMediaMgr_MediaAgentControl_indexcache.cpp", "Request::overwriteIndexCacheLocation",
+     "the index cache profile set stays with its record"},
     {"drives/EvMediaMgr_DriveControl.cpp", "Request::keepDone", "a counter reset with its record stays"},
     {"drives/EvMediaMgr_DriveControl.cpp", "Request::keepDone", "a drive marked fixed with its record stays"},
     {"drives/EvMediaMgr_DriveControl.cpp", "Request::keepDone", "a cleaning done keeps its record and event"},

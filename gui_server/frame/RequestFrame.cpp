@@ -12,6 +12,7 @@
 #include "platform/db/RequestTran.h"
 #include "platform/db/RowChangeHook.h"
 #include "platform/security/RowGuard.h"
+#include "platform/log/ErrorTrans.h"
 #include "platform/log/EvDebug.h"
 
 namespace mm::request {
@@ -21,6 +22,12 @@ constexpr const char* kTag = "EvMediaMgr::RequestFrame";
 
 // "The database cannot be written: the request was not run."
 constexpr unsigned long kMsgDatabaseNotWritable = 0x230007a4;
+
+// The generic failure text ("Request failed.") in LOCALE.
+std::string requestFailedText(unsigned long locale) {
+  const int id = ErrorTrans::getEvEventErrorCodeID(mm::xmlfailure::kRequestFailed);
+  return locText(static_cast<unsigned long>(id), locale);
+}
 
 }  // namespace
 
@@ -41,7 +48,7 @@ bool RequestFrame::settle(const std::function<bool()>& failed, std::string* xmlT
   // Nothing to end, unless an earlier commit undid work the request did, or
   // the row guard refused one, or a change it kept waits to be put back.
   if (stopped.empty() && !mm::db::requestTranOpen() && !mm::db::requestWorkLost() &&
-      mm::db::rowGuardRefusal().empty() && !putBacksHeld())
+      mm::db::rowGuardRefusal().empty() && !putBacksHeld() && !(threw_ && xmlText == nullptr))
     return true;
   const bool success = stopped.empty() && mm::db::rowGuardRefusal().empty() && !failed();
   // A failure, a stop included, takes back what the request holds to put
@@ -82,8 +89,18 @@ bool RequestFrame::settle(const std::function<bool()>& failed, std::string* xmlT
   // right of the user covers.
   const std::string guarded = mm::db::rowGuardRefusal();
   if (ended == 0 && guarded.empty()) {
-    if (success) detail::dropPutBacks();
-    return true;
+    if (success) {
+      detail::dropPutBacks();
+      return true;
+    }
+    // An XML request whose handler threw holds the generic failure its
+    // entry set; a binary one has no answer: the plain failure, saying what
+    // stays of its work or was put back.
+    if (!threw_ || xmlText != nullptr) return true;
+    replies_.drop();
+    const unsigned long locale = mgr_.identity().locale;
+    answerFailure(nullptr, typeCode, withPutBacksSaid(requestFailedText(locale), locale), true);
+    return false;
   }
   if (ended != 0) {
     EvDebug(kTag).Error(kTag, "the request's changes could not be committed and are undone: %s", error.c_str());

@@ -89,6 +89,12 @@ class RequestFrame {
   // tried.  True otherwise.
   bool mayRun(std::string* xmlText, unsigned long long typeCode);
 
+  // The handler ended by an exception (contained: EvMediaMgr::callContained).
+  // An XML request's entry sets the generic failure response; settle
+  // answers a binary one with a plain reply of failure, the generic text
+  // ("Request failed.") and what stays of its work or was put back.
+  void handlerThrew() { threw_ = true; }
+
  private:
   // Answers the request as failed with TEXT: a binary request gets a plain
   // reply of failure; XMLTEXT becomes the generic failure response of
@@ -105,6 +111,7 @@ class RequestFrame {
   // Declared before the writes: the replies are delivered once they ended.
   mm::net::ReplyHold replies_;
   mm::db::RequestTranScope writes_;
+  bool threw_ = false;
 };
 
 }  // namespace mm::request

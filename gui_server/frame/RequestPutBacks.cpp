@@ -111,10 +111,28 @@ class PutBackLedger {
   EvDebug& log_;
 };
 
+// Adds SENTENCE under KEY to what the failure replies say stays.
+void addStays(const std::string& key, std::string sentence) {
+  auto& stays = ledger().stays;
+  for (auto& [said, text] : stays)
+    if (said == key) {
+      text = std::move(sentence);
+      return;
+    }
+  stays.emplace_back(key, std::move(sentence));
+}
+
 // Runs ENTRY: put back, or, after both turns failed, the record of what
-// stays.
+// stays.  Work kept by design is said when it is stored.
 void run(Entry& entry) {
   EvDebug log(kTag);
+  if (entry.unit.kind == PutBackUnit::Kind::Kept) {
+    mm::request::undoToCommitPoint(log, "work kept by design is looked for as committed");
+    std::string unused;
+    entry.state = entry.write(unused) == 1 ? PutBack::State::Stays : PutBack::State::Done;
+    if (entry.state == PutBack::State::Stays) addStays(entry.back, entry.stays);
+    return;
+  }
   PutBackLedger putBacks(log);
   for (int turn = 0; turn < kTurns; ++turn) {
     entry.state = putBacks.tryOnce(entry, turn);
@@ -150,7 +168,7 @@ std::string named(std::initializer_list<PutBack::State> states, bool stays) {
     const Entry& entry = *it;
     bool in = false;
     for (const PutBack::State s : states) in = in || entry.state == s;
-    if (!in || entry.unit.kind == PutBackUnit::Kind::Record ||
+    if (!in || entry.unit.kind == PutBackUnit::Kind::Record || entry.unit.kind == PutBackUnit::Kind::Kept ||
         (!stays && entry.unit.kind == PutBackUnit::Kind::Mark))
       continue;
     out += (out.empty() ? "" : "; ") + entry.unit.name + " " + (stays ? entry.stays : entry.back);
@@ -223,13 +241,14 @@ std::string putBacksSaid(unsigned long locale, bool withoutPutBack) {
 
 void sayWhatStaysOnFailure(const std::string& key, std::string sentence) {
   if (mm::db::requestTranHoldsChanges() || mm::db::requestWorkLost()) return;
-  auto& stays = ledger().stays;
-  for (auto& [said, text] : stays)
-    if (said == key) {
-      text = std::move(sentence);
-      return;
-    }
-  stays.emplace_back(key, std::move(sentence));
+  addStays(key, std::move(sentence));
+}
+
+void sayWhatStaysOnceStored(const std::string& key, std::string sentence, std::function<bool()> stored) {
+  Ledger& l = ledger();
+  Entry entry{PutBackUnit{0, 0, key, PutBackUnit::Kind::Kept}, key, std::move(sentence), nullptr};
+  entry.write = [stored = std::move(stored)](std::string&) { return stored() ? 1 : 0; };
+  l.entries.push_back(std::move(entry));
 }
 
 std::string withPutBacksSaid(const std::string& text, unsigned long locale, bool withoutPutBack) {

@@ -35,7 +35,10 @@
 // The ledger also holds the record of a change that stands whatever becomes
 // of the request (holdRecord: a command another service took), from the
 // handler's write of it until a commit point kept it; one still held when
-// the request fails is written by the ledger as it runs the put-backs.
+// the request fails is written by the ledger as it runs the put-backs.  And
+// it holds work kept by design that a later commit keeps
+// (sayWhatStaysOnceStored), looked for as the put-backs run and said as
+// staying when it is stored.
 //
 // A put-back restores only what the request wrote: its write reads the
 // rows again and writes back only while they hold what the request wrote
@@ -70,6 +73,8 @@ struct PutBackUnit {
              // named (and recorded) only when it stays
     Record,  // the record of a change that stands (holdRecord): written,
              // never taken back, never named by a reply
+    Kept,    // work kept by design once a later commit keeps it
+             // (sayWhatStaysOnceStored): never taken back
   };
   int entityType = 0;  // the entity its records name (0: none)
   int entityId = 0;
@@ -162,6 +167,14 @@ std::string namesPutBack();
 // nothing when the request holds changes not committed yet (an outside call
 // that made no commit) or lost work (a commit that failed).
 void sayWhatStaysOnFailure(const std::string& key, std::string sentence);
+// Work a handler keeps by design that a later commit of the request keeps
+// (a default configuration made where none was, which the next outside
+// call commits): should the request fail, the ledger, once the request's
+// work since its last commit point is undone, asks STORED whether the work
+// is stored, and when it is SENTENCE is said as sayWhatStaysOnFailure says
+// it, under KEY.  STORED reads on the thread's connections.
+// REQUIRES: STORED self-contained, as a PutBackWrite.
+void sayWhatStaysOnceStored(const std::string& key, std::string sentence, std::function<bool()> stored);
 // The sentences of a reply in LOCALE that say what stays of the request's
 // work and what its put-backs did: each sentence of sayWhatStaysOnFailure,
 // "Put back: ..." (unless WITHOUTPUTBACK: a stop's text names them itself),

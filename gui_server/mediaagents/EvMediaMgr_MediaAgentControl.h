@@ -396,10 +396,13 @@ class Request {
   // Asks the directory tool on the client of element 2055, admitted first,
   // to rewrite its index cache location after its profile changed: the
   // call only informs, so its result is not looked at (a media agent whose
-  // operating system could not be read is logged and not asked).  End,
-  // answered, when the client was refused or the request's record so far
-  // could not be written: the call is then not made.
-  Step overwriteIndexCacheLocation();
+  // operating system could not be read is logged and not asked).  Before
+  // the call the profile set so far is kept with the request's record so
+  // far (a named commit point), and every later failure reply, the frame's
+  // answer of a throw included, says STAYS.  End, answered, when the client
+  // was refused, the record could not be written or the commit failed: the
+  // call is then not made.
+  Step overwriteIndexCacheLocation(const std::string& stays);
   // The entities the index cache steps change, admitted where a change is
   // made: the media agent of element 4107 and the client of 2055 (where
   // the directory tool runs, and whose name the path change records).
@@ -413,7 +416,8 @@ class Request {
   Step admitPoolSharers(int poolId);
   // The default index configuration made for a media agent that had none,
   // recorded with the request's changes: an outside call after it commits
-  // it.  Next, or End answered (the record could not be written).
+  // it (loadIndexConfiguration then has a later failure's reply say it
+  // stays).  Next, or End answered (the record could not be written).
   Step recordConfigurationMade();
 
   // Retention, cleanup and thresholds (_retention.cpp).

@@ -35,8 +35,9 @@
 //
 // Records: a default configuration made for a media agent that had none is
 // recorded at once with the request's changes (a tool run after it commits
-// it); the path change has its record; the retention and thresholds go
-// into the request's record (_retention.cpp).
+// it, and a later failure's reply says it stays); the path change has its
+// record; the retention and thresholds go into the request's record
+// (_retention.cpp).
 #include <uuid/uuid.h>
 
 #include <cstring>
@@ -46,6 +47,8 @@
 
 #include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
 #include "gui_server/frame/IdItem.h"
+#include "gui_server/frame/RequestCommitPoint.h"
+#include "gui_server/frame/RequestPutBacks.h"
 #include "gui_server/frame/RequestNames.h"
 #include "gui_server/frame/RequestRows.h"
 #include "gui_server/utilities/utilitiesIndexConfig.h"
@@ -102,6 +105,9 @@ constexpr int kAuditPropertiesChanged = 0x5400007a;
 constexpr int kParamConfigurationMade = 0x55000746;  // cache name, pool id, path
 constexpr int kRegularCache = 1;
 constexpr size_t kListLength = 1023;
+
+// The media agent's name, the cache id.
+constexpr unsigned long kMsgConfigurationStays = 0x230007fb;
 
 bool isMessageId(int result) { return static_cast<unsigned int>(result) >= kFirstMessageId; }
 
@@ -172,7 +178,7 @@ Step Request::moveDir(const mm::effects::Command& command, int& result) {
   return Step::Next;
 }
 
-Step Request::overwriteIndexCacheLocation() {
+Step Request::overwriteIndexCacheLocation(const std::string& stays) {
   if (admitForOperation(m_state.mediaAgentClient.id) == Step::End) return Step::End;
   if (m_state.mediaAgentOsUnread) {
     m_responder.log().error("The operating system of media agent [%d] is not known: the directory tool is not run",
@@ -180,6 +186,11 @@ Step Request::overwriteIndexCacheLocation() {
     return Step::Next;
   }
   if (!writeAuditSoFar()) return databaseFailed("The record of the profile set could not be written.");
+  // Kept here rather than by the call's own commit, so that the reply of
+  // whatever ends the request from the call on, a throw included, says it.
+  if (mm::request::commitPoint(m_responder.log(), "the index cache profile set stays with its record") != 0)
+    return databaseFailed("The index cache profile could not be kept.");
+  mm::request::sayWhatStaysOnFailure("index cache profile", stays);
   EvExternal(0).overwriteIndexCacheLocation(static_cast<int>(m_state.mediaAgentOsId), m_state.mediaAgentClient.id);
   return Step::Next;
 }
@@ -305,7 +316,21 @@ Step Request::loadIndexConfiguration() {
   }
   w.cachePaths.assign(paths, paths + pathCount);
   KVMMIdxInfo::freeExtendedIndexAPInfoList(paths);
-  if (made && recordConfigurationMade() == Step::End) return Step::End;
+  if (made) {
+    if (recordConfigurationMade() == Step::End) return Step::End;
+    // The request's next outside call commits it, to stay whatever the
+    // request then meets: a later failure says so.
+    const int pathId = w.path.accessPathId;
+    const int cacheId = w.cache.cacheId;
+    mm::request::sayWhatStaysOnceStored(
+        "index configuration made", text(kMsgConfigurationStays, m_state.clientRowName, cacheId),
+        [mediaAgent, pathId, cacheId] {
+          MMDebug debug;
+          IdxAccessPath_t row{};
+          return IDXAccessPathDB(debug).getInfo(pathId, row) == 0 && row.IdxCacheId == cacheId &&
+                 row.ClientId == mediaAgent;
+        });
+  }
   w.loaded = true;
   w.loadedIn.stamp();
   return Step::Next;

@@ -7,11 +7,11 @@
 // on with operation 15's work; a failure answers and ends the request.
 //
 // No transaction of its own: the request's writes are undone when it
-// fails, but for what an outside call (the directory tool) committed
-// before it, which every later failure reply names as staying.  The
-// tool's rewrite of the index cache location after 156 only informs
-// (platform/effects/CallRoles.h): whatever became of it, the operation
-// goes on.
+// fails, but for the profile kept with its record before the directory
+// tool's rewrite of the index cache location (a named commit point), which
+// every later failure reply names as staying.  That rewrite after 156 only
+// informs (platform/effects/CallRoles.h): whatever became of it, the
+// operation goes on.
 //
 // Rights: the changes are made on the client of element 2055 (not the
 // media agent of 4107), admitted before the first of them, again before
@@ -22,7 +22,6 @@
 // (mm::db::stopRequest), nothing of the profile written.
 #include <string>
 
-#include "gui_server/frame/RequestPutBacks.h"
 #include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
 #include "gui_server/utilities/utilitiesIndexConfig.h"
 #include "platform/db/RequestGrants.h"
@@ -297,13 +296,12 @@ Step Request::profileOperation() {
         if (pools.removeIDXPool(dedicatedPool) != 0) return failB("Failed to remove the dedicated IdxPool entry ");
       }
       if (!s.given(kIndexCachePath)) {
-        // The rewrite only informs: its result is not looked at, and the
-        // operation goes on with operation 15's work.
-        if (overwriteIndexCacheLocation() == Step::End) return Step::End;
-        // The call's commit kept the profile set so far (the client
-        // re-pointed, its dedicated pair removed): whatever fails after it,
-        // the reply says that it stays.
-        mm::request::sayWhatStaysOnFailure("index cache profile", text(kMsgProfileStays, s.clientRowName, chosen));
+        // The profile set so far (the client re-pointed, its dedicated pair
+        // removed) is kept before the rewrite: whatever fails after it, the
+        // reply says that it stays.  The rewrite only informs: its result is
+        // not looked at, and the operation goes on with operation 15's work.
+        if (overwriteIndexCacheLocation(text(kMsgProfileStays, s.clientRowName, chosen)) == Step::End)
+          return Step::End;
       } else {
         if (mm::request::AuditRecord(kClientEntity, client, kPathChangeAudit, who().user)
                 .param(kParamPathChange, s.indexCachePath, s.mediaAgentClient.name)

@@ -175,7 +175,7 @@ TEST_P(HandlerContainment, XmlDispatcherAnswersTheGenericErrorAndServesTheNextRe
   EXPECT_EQ(db_.committedCount("Item", "tag = 'served'"), 1);
 }
 
-TEST_P(HandlerContainment, HostCallOfABinaryHandlerSendsNoHalfReplyAndReportsTheFailure) {
+TEST_P(HandlerContainment, HostCallOfABinaryHandlerSendsNoHalfReplyButThePlainFailure) {
   long long result = -5;
   {
     EvMediaMgr::RequestScope scope(mgr_, *context_);
@@ -188,7 +188,12 @@ TEST_P(HandlerContainment, HostCallOfABinaryHandlerSendsNoHalfReplyAndReportsThe
     EXPECT_EQ(log.count(mm::log::Level::Error, "reply of type 7010 dropped unsent"), 1);
   }
   EXPECT_EQ(result, -5);
-  EXPECT_TRUE(socket_.recorder->frames().empty());
+  // The half-built reply is dropped; the frame answers the plain failure.
+  {
+    const auto replies = socket_.recorder->replies();
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].replyType, 0u);
+  }
   expectNothingLeft();
 
   // The next request on this thread starts clean and is answered.
@@ -200,8 +205,8 @@ TEST_P(HandlerContainment, HostCallOfABinaryHandlerSendsNoHalfReplyAndReportsThe
                                   &result));
   EXPECT_EQ(result, 1);
   const auto replies = socket_.recorder->replies();
-  ASSERT_EQ(replies.size(), 1u);
-  EXPECT_EQ(replies[0].replyType, 7011u);
+  ASSERT_EQ(replies.size(), 2u);
+  EXPECT_EQ(replies[1].replyType, 7011u);
   EXPECT_EQ(db_.committedCount("Item", "tag = 'served'"), 1);
   EXPECT_EQ(log.count(mm::log::Level::Error, ""), 0);
 }

@@ -411,13 +411,15 @@ TEST_F(HostProcess, LibraryHandlerRegisteredInItsArea) {
 }
 
 // A handler that throws fails its request, leaves no row and no half
-// reply, and mmhost says so with exit status 1.
+// reply: the frame answers the generic failure, and mmhost says so with
+// exit status 1.
 TEST_F(HostProcess, HandlerThatThrowsFailsTheRequestAndLeavesNoRow) {
   init();
   const Outcome bin = runHost(kTestHost, {"bin", "--db", db_, "--user", "2", "test::writeThenThrow"});
   EXPECT_EQ(bin.status, 1) << bin.output;
   for (const char* line : {"test::writeThenThrow ended by an exception: test: the handler gave up",
-                           "no reply was sent", "test::writeThenThrow failed: the handler ended by an exception"})
+                           "reply 1 of 1: type 0", "text \"Request failed.\"",
+                           "test::writeThenThrow failed: the handler ended by an exception"})
     EXPECT_TRUE(has(bin, line)) << line << "\n" << bin.output;
 
   const Outcome xml = runHost(kTestHost, {"xml", "--db", db_, "--user", "2", "0x0d7ffff1", "-"}, "<x/>");

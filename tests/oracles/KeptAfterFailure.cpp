@@ -59,10 +59,12 @@ const std::vector<KeptAfterFailure>& rows() {
        {"Unable to contact the Job Manager.", "The user does not have the rights to perform this operation.",
         kDatabase}},
       // The index cache steps of operation 156: the new index cache is kept
-      // with the directory tool's run; a later step fails (or, when the
-      // configuration cannot be read, the call answers false alone).
-      {"onMsgMediaAgentControl", "call MoveDir.overwriteicl",
-       {"The index cache configuration could not be updated in the database.",
+      // with its record before the directory tool's run; a later step fails
+      // (or, when the configuration cannot be read, the call answers false
+      // alone).
+      {"onMsgMediaAgentControl", "point Request::overwriteIndexCacheLocation",
+       {"The index cache profile set before this failure stays",
+        "The index cache configuration could not be updated in the database.",
         "The index cache settings could not be stored in the database.", kDatabase,
         "The directory tool could not be run on the MediaAgent.", "no reply was sent"}},
       {"onMsgMediaAgentControl", "call MoveDir.validatepath", {"The directory tool could not be run on the MediaAgent."}},

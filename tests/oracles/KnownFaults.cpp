@@ -7,17 +7,8 @@
 namespace mm::test {
 namespace {
 
-constexpr std::string_view kEndState = kEndStateJudgement;
 constexpr std::string_view kTurnLock = kTurnLockJudgement;
 constexpr std::string_view kValueReadBefore = kValueReadBeforeJudgement;
-
-// Faults the fixes under way mend (each named as the issue lists it).
-constexpr std::string_view kIndexCacheSteps =
-    "put-backs kept by the frame, and every change of that kind in any area: media agent control's index cache "
-    "steps keep a new index cache after a commit point where the request then ends without a reply that names "
-    "it: a location rewrite that throws after its commit kept the profile (a binary request that throws is "
-    "answered by no reply), and a default index configuration made where another writer moved the media agent's "
-    "access path away, kept by a later call's commit (the XML bridge)";
 
 // A fault the issue does not list, found by the runs with the write lock held
 // at a turn's begin (reported to the lead).
@@ -38,8 +29,6 @@ constexpr std::string_view kLibraryStateLost =
 
 const std::vector<KnownFault> kRows = {
     // The index cache steps of media agent control and its XML bridge.
-    {"onMsgMediaAgentControl", kEndState, R"(index cache \[8\d\d\] ends neither as before the request \(untouched)", kIndexCacheSteps},
-    {"0x01000bca", kEndState, R"(index cache \[8\d\d\] ends neither as before the request \(untouched)", kIndexCacheSteps},
     // Values read before a place.
     {"onMsgLibraryControl", kValueReadBefore, R"(MMLibrary#1\.MountTimeoutSec)", kLibraryStateLost},
     // The runs with the write lock held at a turn's begin.

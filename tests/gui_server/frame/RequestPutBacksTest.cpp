@@ -130,8 +130,8 @@ const std::string kStaysRecord = "5400023b 0/0 55000748[item [kept],stays]";
 const Case kCases[] = {
     {"a failure answered: put back with its record, the reply naming it", End::AnswerFailure, false, false, false,
      false, 0, 0, {kPutBackRecord}, {"15 0 failed. Put back: item [kept] removed."}},
-    {"a handler that throws: put back by the frame's settle", End::Throw, false, false, false, false, 0, 0,
-     {kPutBackRecord}, {}},
+    {"a handler that throws: put back by the frame's settle, which answers the plain failure naming it", End::Throw,
+     false, false, false, false, 0, 0, {kPutBackRecord}, {"plain 0 Request failed. Put back: item [kept] removed."}},
     {"a failure flag with nothing answered: put back by the frame's settle", End::ReturnFalse, false, false, false,
      false, 0, 0, {kPutBackRecord}, {}},
     {"a success: the change stands", End::Success, false, false, false, false, 0, 1, {}, {"15 1"}},

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -453,9 +454,11 @@ std::vector<Case> cases() {
          EXPECT_EQ(number(db, "SELECT AgeingDiskSpacePercent FROM IdxCache WHERE IdxCacheId = 2"), 30);
          EXPECT_EQ(number(db, "SELECT IdxPoolId FROM IdxCache WHERE IdxCacheId = 2"), 2);
        }},
-      {"a default configuration a tool run committed stays recorded when the request then fails",
+      {"a default configuration a tool run committed stays recorded when the request then fails, the reply "
+       "saying so",
        withMediaAgent1({path("/new"), kSet}),
-       {"15 8 The directory tool could not be run on the MediaAgent."},
+       {"15 8 The directory tool could not be run on the MediaAgent. The index configuration made for MediaAgent "
+        "[ma1], which had none, stays, with its record: index cache [2]."},
        {"5400007a 11/1 55000746[INDEXCACHE_1,2,/idx]"},
        {},
        [](TestDb& db) {
@@ -932,6 +935,29 @@ TEST(MediaAgentControlProfileKept, AFailureAfterTheLocationRewriteIsAnsweredNami
     EXPECT_NE(replies[0].find(stays), std::string::npos) << replies[0];
   }
   EXPECT_GT(failedRuns, 0);
+}
+
+// Operation 156 whose location rewrite throws (the call never answers):
+// the profile set before it stays, kept with its record, and the frame
+// answers the request with the generic failure naming it, rather than
+// leaving it unanswered.
+TEST(MediaAgentControlProfileKept, ARewriteThatThrowsIsAnsweredNamingTheProfile) {
+  TestDb db;
+  addFixture(db);
+  online(db);
+  mm::test::answer(Family::MoveDir, "overwriteicl", "", 0);
+  EvMediaMgr mgr;
+  mm::effects::watchCallsForTest([](const mm::effects::Origin& origin) {
+    if (origin.operation == "overwriteicl") throw std::runtime_error("the rewrite gave up");
+  });
+  const mm::test::HostCallRun run = mm::test::callHost(
+      mgr, kHandler, kOperator, mm::test::request(withMediaAgent1({i32(8447, 0), idText(9097, -1, ""), op(156)})));
+  mm::effects::watchCallsForTest(nullptr);
+  EXPECT_FALSE(run.returned);
+  EXPECT_EQ(mm::test::repliesOf(run),
+            std::vector<std::string>{"plain 0 Request failed. The index cache profile set before this failure stays, "
+                                     "with its record: MediaAgent [ma1] uses index cache [2]."});
+  EXPECT_EQ(number(db, "SELECT IdxCacheId FROM IdxAccessPath WHERE IdxAccessPathId = 1"), 2);
 }
 
 // Share credentials reach the directory tool as words of its argument
