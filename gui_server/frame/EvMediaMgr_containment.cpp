@@ -10,8 +10,6 @@
 #include "gui_server/frame/EvMediaMgr.h"
 #include "gui_server/frame/EvMediaMgr_xmlfailure.h"
 #include "platform/db/DBtran.h"
-#include "platform/log/ErrorTrans.h"
-#include "platform/log/EvGetLocText.h"
 #include "platform/log/LogSink.h"
 
 size_t EvMediaMgr::openTransactions() noexcept { return mm::db::openTranCount(); }
@@ -48,8 +46,7 @@ void EvMediaMgr::containThrow(const char* tag, const char* handler, size_t openB
 
 void EvMediaMgr::setXmlFailure(std::string& text, unsigned long long typeCode, long long sequenceNumber) noexcept {
   try {
-    const int id = ErrorTrans::getEvEventErrorCodeID(mm::xmlfailure::kRequestFailed);
-    const std::string message = mm::log::locText(static_cast<unsigned long>(id), returnLocaleId(sequenceNumber), {});
+    const std::string message = mm::xmlfailure::requestFailedText(returnLocaleId(sequenceNumber));
     std::string failure = mm::xmlfailure::genericError(typeCode, mm::xmlfailure::kRequestFailed, MyLocalText(message));
     text.swap(failure);
   } catch (...) {

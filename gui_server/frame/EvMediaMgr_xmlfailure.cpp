@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/log/ErrorTrans.h"
+#include "platform/log/EvGetLocText.h"
 #include "platform/msg/MessageClass.h"
 #include "platform/msg/MessageClasses.h"
 #include "platform/msg/XMLDecoder.h"
@@ -48,6 +50,11 @@ VLMessageBase* errorPartOf(VLMessageBase& response) {
 }
 
 }  // namespace
+
+std::string requestFailedText(unsigned long locale) {
+  const int id = ErrorTrans::getEvEventErrorCodeID(kRequestFailed);
+  return mm::log::locText(static_cast<unsigned long>(id), locale, {});
+}
 
 std::string genericError(unsigned long long typeCode, long long code, const std::string& text) {
   const GenericClass& c = genericClassOf(typeCode);

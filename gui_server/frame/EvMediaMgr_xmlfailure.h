@@ -13,6 +13,11 @@ namespace mm::xmlfailure {
 // own: EV_E_MM_REQ_FAILED, "Request failed.".
 inline constexpr int kRequestFailed = 157;
 
+// The text of kRequestFailed in LOCALE ("Request failed."): the generic
+// response's text, and a binary request's plain failure when its handler
+// threw.
+std::string requestFailedText(unsigned long locale);
+
 // The generic error response of the namespace of TYPECODE's top byte
 // (EVGui's for a namespace that has none, and for 0) with error CODE and
 // TEXT.  Empty when it cannot be serialized.

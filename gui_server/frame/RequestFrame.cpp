@@ -12,7 +12,6 @@
 #include "platform/db/RequestTran.h"
 #include "platform/db/RowChangeHook.h"
 #include "platform/security/RowGuard.h"
-#include "platform/log/ErrorTrans.h"
 #include "platform/log/EvDebug.h"
 
 namespace mm::request {
@@ -22,12 +21,6 @@ constexpr const char* kTag = "EvMediaMgr::RequestFrame";
 
 // "The database cannot be written: the request was not run."
 constexpr unsigned long kMsgDatabaseNotWritable = 0x230007a4;
-
-// The generic failure text ("Request failed.") in LOCALE.
-std::string requestFailedText(unsigned long locale) {
-  const int id = ErrorTrans::getEvEventErrorCodeID(mm::xmlfailure::kRequestFailed);
-  return locText(static_cast<unsigned long>(id), locale);
-}
 
 }  // namespace
 
@@ -99,7 +92,7 @@ bool RequestFrame::settle(const std::function<bool()>& failed, std::string* xmlT
     if (!threw_ || xmlText != nullptr) return true;
     replies_.drop();
     const unsigned long locale = mgr_.identity().locale;
-    answerFailure(nullptr, typeCode, withPutBacksSaid(requestFailedText(locale), locale), true);
+    answerFailure(nullptr, typeCode, withPutBacksSaid(mm::xmlfailure::requestFailedText(locale), locale), true);
     return false;
   }
   if (ended != 0) {
