@@ -24,16 +24,17 @@
 // partition sees it as being moved until the mark (0x400 of the
 // partition's flags) is cleared by hand.
 //
-// The values the move decides on are read in the turn that writes: the
-// partition and its access path, read before the mark's commit point and
-// the engine stop, which let other writers in, are read again once the
-// move's transaction began, and each read checks the access path against
-// the request's source (folder and host).  A partition another writer moved
-// meanwhile (the stale console's case, come up after the checks) is not
-// overwritten: the move stops there as a refusal (mm::db::stopRequest), its
-// mark cleared and its jobs resumed by the check as for any failed move.
-// The success record names the folder, the media agents, the copy and the
-// storage policy as read in the turn that writes.
+// The values the move decides on are read in the turn that acts on them:
+// the partition and its access path, read before the mark's commit point
+// and the engine stop, which let other writers in, are read again after
+// the mark's commit (the engine is stopped only for the partition as read)
+// and once the move's transaction began, and each read checks the access
+// path against the request's source (folder and host).  A partition
+// another writer moved meanwhile (the stale console's case, come up after
+// the checks) is not overwritten: the move stops there as a refusal
+// (mm::db::stopRequest), its mark cleared and its jobs resumed by the check
+// as for any failed move.  The success record names the folder, the media
+// agents, the copy and the storage policy as read in the turn that writes.
 //
 // An object owns the mark (MoveMark); the frame clears it on every exit of
 // the request, an exception included; an exception in the move ends it as a failed move,
@@ -419,6 +420,27 @@ bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
     if (!sourceHolds()) return fail(errorCode);
     mm::db::TurnStamp partitionRead;
     partitionRead.stamp();
+    // The partition as stored now (read in IN, the move's transaction once
+    // it began) is the one read above, on the request's source: else the
+    // request is stopped (errorCode the refusal's) or the read failed
+    // (errorCode 261).
+    auto partitionHolds = [&](decltype(&tran) in) -> bool {
+      IdxSIDBSubStore_t stored{};
+      if (substores.getInfo(storeId, partitionId, store.DomionId, stored, in) != mm::db::kOk) {
+        log.error("Unable to obtain substore info for storeId [%d], substoreId [%d].", storeId, partitionId);
+        errorCode = kErrDb;
+        return false;
+      }
+      if (stored.IdxAccessPathId != partition.IdxAccessPathId || stored.IdxCacheId != partition.IdxCacheId ||
+          stored.ClientId != partition.ClientId) {
+        log.error("Substore [%d] of storeId [%d] was changed by another request meanwhile: not moved.", partitionId,
+                  storeId);
+        mm::db::stopRequest(mm::request::locText(kMsgPartitionChanged, locale, partitionId, storeId));
+        errorCode = kErrRefused;
+        return false;
+      }
+      return sourceHolds();
+    };
 
     MMMovePartition checks(debug, 0);
     std::vector<IdxSIDBSubStore_t> targetPartitions;
@@ -432,6 +454,9 @@ bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
     // The mark other requests see while the move runs: kept before the
     // engine stop and the transaction.
     if (!mark.set()) return fail(kErrUpdate);
+    // The mark's commit point let other writers in: the engine is stopped
+    // for the partition as read, or not at all.
+    if (!partitionHolds(nullptr)) return fail(errorCode);
 
     // The engine stop reaches the media agent: before the transaction.
     if (source.releaseId > kReleaseBeforeV10 && store.Status != kStoreCorrupted) {
@@ -462,20 +487,8 @@ bool EvMediaMgr::DbUpdateForConfigMove(MediaManager::CanDDBMoveRunReq request,
       return fail(kErrUpdate);
     }
     if (!partitionRead.current()) {
-      // The mark's commit point and the engine stop let other writers in.
-      IdxSIDBSubStore_t stored{};
-      if (substores.getInfo(storeId, partitionId, store.DomionId, stored, &tran) != mm::db::kOk) {
-        log.error("Unable to obtain substore info for storeId [%d], substoreId [%d].", storeId, partitionId);
-        return fail(kErrDb);
-      }
-      if (stored.IdxAccessPathId != partition.IdxAccessPathId || stored.IdxCacheId != partition.IdxCacheId ||
-          stored.ClientId != partition.ClientId) {
-        log.error("Substore [%d] of storeId [%d] was changed by another request meanwhile: not moved.", partitionId,
-                  storeId);
-        mm::db::stopRequest(mm::request::locText(kMsgPartitionChanged, locale, partitionId, storeId));
-        return fail(kErrRefused);
-      }
-      if (!sourceHolds()) return fail(errorCode);
+      // The engine stop let other writers in.
+      if (!partitionHolds(&tran)) return fail(errorCode);
       if (!namesReadAgain()) return fail(kErrDb);
     }
 

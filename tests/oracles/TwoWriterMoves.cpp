@@ -315,18 +315,25 @@ std::vector<PointWrite> valueMoves(const std::vector<RowRead>& rows, const std::
       add(columnsOf(row.table, row.rowid), {row.table, row.rowid, column, value, SqlValue{*text + "-moved"}});
     }
   }
-  // The texts it wrote before the place, where it acts after it: its own
-  // values, which another writer may replace while it makes its call.
+  // The values it wrote before the place, where it acts after it: its own
+  // values, which another writer may replace while it makes its call (a
+  // text by another, a number of a row that was there by the one it
+  // replaced: a switch another console turns back).
   for (const RowChange& change : at) {
     if (!actsAfter || change.file != DbFileKind::Main || !change.after.present || isRightsTable(change.table))
       continue;
     for (size_t i = 1; i < change.columns.size(); ++i) {
-      const auto* text = std::get_if<std::string>(&change.after.values[i]);
-      if (text == nullptr || text->size() < kShortestActedText || isClock(change.table, change.columns[i]) ||
+      if (isClock(change.table, change.columns[i]) ||
           (change.before.present && change.before.values[i] == change.after.values[i]))
         continue;
-      add(columnsOf(change.table, change.rowid),
-          {change.table, change.rowid, change.columns[i], change.after.values[i], SqlValue{*text + "-moved"}, true});
+      const auto* text = std::get_if<std::string>(&change.after.values[i]);
+      if (text != nullptr && text->size() >= kShortestActedText)
+        add(columnsOf(change.table, change.rowid),
+            {change.table, change.rowid, change.columns[i], change.after.values[i], SqlValue{*text + "-moved"}, true});
+      else if (change.before.present && std::holds_alternative<int64_t>(change.after.values[i]) &&
+               std::holds_alternative<int64_t>(change.before.values[i]))
+        add(columnsOf(change.table, change.rowid),
+            {change.table, change.rowid, change.columns[i], change.after.values[i], change.before.values[i], true});
     }
   }
   // The rows changed after the place that were there before the request:

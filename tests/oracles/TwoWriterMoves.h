@@ -123,9 +123,10 @@ bool holdsText(const std::vector<std::string>& texts, const std::string& value);
 // on: it must be read again once the request takes its turn back; a record
 // naming it tells of what was done, and is left aside); where the run acts
 // after the place (ACTSAFTER: an outside call that acts), of each row it
-// changed before the place (AT: its change record there) each text it
-// wrote moved on (a path it stored and acts on after the call that lets
-// others in); and of each row the run changes after the place that was
+// changed before the place (AT: its change record there) each value it
+// wrote, a text moved on (a path it stored and acts on after the call that
+// lets others in), a number of a row that was there put back to the one it
+// replaced (a switch another console turns back); and of each row the run changes after the place that was
 // there before the request, every column the run leaves as it was there
 // (its key, the clock's and its LibraryId aside), so that a write resting
 // on the row as read before the place puts an old value back.  Rights rows

@@ -371,9 +371,11 @@ struct Judged {
 
 // The problems of BESIDE, a run of REQUEST that may change nothing more
 // after its place (WHY: its rights are gone, it cannot write): nothing more
-// of the main file changes but an undoing write, no outside call that acts
-// follows but an undoing call (only where NOCALLS; a worker's too unless
-// WORKERSASK), and it ends as a refusal or failure (only where MUSTFAIL).
+// of the main file changes but an undoing write, none kept by a later
+// named commit point either (though put back after it), no outside call
+// that acts follows but an undoing call (only where NOCALLS; a worker's too
+// unless WORKERSASK), and it ends as a refusal or failure (only where
+// MUSTFAIL).
 std::string stoppedProblems(const PlaceRequest& request, const PointsRun& beside, const std::string& why,
                             bool noCalls, bool mustFail, bool workersAsk = false) {
   std::string problems;
@@ -382,6 +384,13 @@ std::string stoppedProblems(const PlaceRequest& request, const PointsRun& beside
   for (const RowChange& change : afterPoint(there, beside.watched.changes))
     if (change.file == DbFileKind::Main && !undoes(change, there.changes))
       problems += "  changed once " + why + ": " + change.describe() + "\n";
+  for (size_t k = point + 1; k <= beside.points.size(); ++k) {
+    const LetIn& later = beside.points[k - 1];
+    if (!later.name.starts_with("point ")) continue;
+    for (const RowChange& change : changedAfter(there.changes, later.changes))
+      if (change.file == DbFileKind::Main && !undoes(change, there.changes))
+        problems += "  kept at " + later.name + " once " + why + ": " + change.describe() + "\n";
+  }
   if (noCalls)
     for (const CallMade& call : actingCallsAfter(beside, point))
       if (undoingCall(call.name) == nullptr && !(workersAsk && call.byWorker))
@@ -540,9 +549,12 @@ std::vector<RowChange> fromStateThere(std::vector<RowChange> changes, const LetI
 // the request, run alone on the state the writer leaves, keeps it, no text
 // the writer moved away is stored after the place where the run alone does
 // not store it, and no call that acts goes after the place to a row the
-// writer moved where the run alone makes no such call.
+// writer moved where the run alone makes no such call; and where DECIDEDON
+// (the values moved are ones the request decides on, not a name it had
+// already taken to the entity it acts on) and the run alone is refused, it
+// stops, keeping nothing after the place.
 Judged judgeMoved(const PlaceRequest& request, int user, const AtPlace& at, const PointWrite& write,
-                  bool judgeRights, const PointsRun& served) {
+                  bool judgeRights, const PointsRun& served, bool decidedOn = false) {
   Judged out;
   std::string error;
   std::string& problems = out.problems;
@@ -605,14 +617,19 @@ Judged judgeMoved(const PlaceRequest& request, int user, const AtPlace& at, cons
   // found from the runs' change records first.
   problems += endStateLines(request, served, beside, write.writes, &alone, db);
   mm::oracle::ReadFiles aloneFiles(aloneDb);  // the state the run alone left, read to the end
+  // The request run alone there is refused: after the place, beside the
+  // writer, it does nothing it could not do from the start (it reads again
+  // what it acts on).
+  const bool refused = refusedAlone(request, alone);
   if (write.kind == PointWrite::Kind::Owner) {
-    // The request run alone there is refused: after the place, beside the
-    // writer, it does nothing it could not do from the start.
-    if (refusedAlone(request, alone))
+    if (refused)
       problems += stoppedProblems(request, beside, "the units its rights were found through lay elsewhere "
                                   "(run alone on that state it is refused)", true, true);
     return out;
   }
+  if (refused && decidedOn)
+    problems += stoppedProblems(request, beside, "the second writer had moved what it decides on (run alone on that "
+                                "state it is refused)", true, true);
   // A value of its own that the writer replaced and that stands at the
   // end: no call after the place goes to its row as if its own stood (the
   // engine told to prune a store whose switch another writer turned off),
@@ -681,8 +698,7 @@ Judged judgeMoved(const PlaceRequest& request, int user, const AtPlace& at, cons
       aloneCalls.emplace_back(mm::db::asText(*family) + "." + mm::db::asText(*operation), mm::db::asText(*target));
   }
   // A run alone refused from the start took no way to compare with.
-  for (const CallMade& call : refusedAlone(request, alone) ? std::vector<CallMade>{}
-                                                           : actingCallsAfter(beside, beside.writtenAt)) {
+  for (const CallMade& call : refused ? std::vector<CallMade>{} : actingCallsAfter(beside, beside.writtenAt)) {
     if (undoingCall(call.name) != nullptr) continue;
     for (const MovedColumn& moved : write.moved) {
       if (!targetNames(call.target, write.moved, moved, aloneFiles, error)) continue;
@@ -905,7 +921,7 @@ struct PlaceRow {
   const char* place;                       // where the second writer commits
   std::vector<std::string> worldAtPlace;   // what the outside world does there
   bool revoke;                             // the user's rights taken away there too
-  std::vector<RowMove> moved;              // columns moved on there
+  std::vector<RowMove> moved;              // columns it decides on, moved on there
   // What the second writer also commits there beside which the request
   // must go on, ending as beside the outside world's change alone: a
   // change of what it neither reads nor needs (a right of its user on
@@ -937,11 +953,13 @@ constexpr const char* kMoveWithSuspension =
     "<MediaManager_CanDDBMoveRunReq storeId=\"800\" subStoreId=\"8001\" sourceMAClientId=\"1\" targetMAClientId=\"2\" "
     "sourcePath=\"/srv/ddb/moving\" targetPath=\"/srv/ddb/moved\" flags=\"3\"/>";
 
-// The same move with no job running, the engine stop answered: the move
-// reads the partition before its being-moved mark is kept and the engine
-// is stopped, which let other writers in, and moves it in the turn after.
+// The same move with no job running, ma1 and ma2 of release 16 (past 14:
+// the engine of the partition is stopped), the engine stop answered: the
+// move reads the partition before its being-moved mark is kept and the
+// engine is stopped, which let other writers in, and moves it in the turn
+// after.
 const Fixture kEngineStops{
-    {},
+    {sqlWrite("UPDATE APP_Client SET releaseId = 16 WHERE id IN (1, 2)")},
     {sqlWrite("INSERT INTO PlatformAnswers (family, operation, target, code, output) VALUES "
               "('DedupEngine', 'StopBySubStoreId', '800', 0, '')")}};
 
@@ -1020,6 +1038,17 @@ const PlaceRow kPlaceRows[] = {
      false,
      {{"IdxAccessPath", "IdxAccessPathId = 800", "Path", SqlValue{std::string("/srv/ddb/moving")},
        SqlValue{std::string("/srv/ddb/elsewhere")}}},
+     {}},
+    {"a configuration-only move whose partition another writer points at another index cache while its engine "
+     "is stopped",
+     36,
+     {"onMsgGetDDBMovePrerequisiteChecks", kRequestFileMark},
+     kMoveWithSuspension,
+     kEngineStops,
+     "call DedupEngine.StopBySubStoreId",
+     {},
+     false,
+     {{"IdxSIDBSubStore", "SubStoreId = 8001", "IdxCacheId", SqlValue{int64_t{800}}, SqlValue{int64_t{690}}}},
      {}},
     {"a configuration-only move of two jobs, the second suspended by another administrator at the first's stop",
      36,
@@ -1178,7 +1207,7 @@ TEST_P(TwoWriterPlaceRows, TheRequestMeetsTheSecondWriterAtItsPlace) {
   // never makes: no run alone stands beside these.
   const PointsRun served;
   const Judged judged = row.revoke ? judgeRevoked(request, row.user, at, write, served)
-                                   : judgeMoved(request, row.user, at, write, true, served);
+                                   : judgeMoved(request, row.user, at, write, true, served, true);
   EXPECT_TRUE(judged.reached) << commandLine(request.request, row.user) << "\nnever came to " << row.place << "\n"
                               << judged.problems;
   EXPECT_EQ(judged.problems, "") << commandLine(request.request, row.user) << "\nat " << row.place;

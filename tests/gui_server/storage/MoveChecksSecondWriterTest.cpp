@@ -8,7 +8,7 @@
 // taken back by its failure handling.  A partition another writer
 // moved there (the stale console's case, come up after the checks) is not
 // overwritten: the move stops as a refusal and the other writer's folder
-// stays.  A job another administrator suspended at an earlier job's stop
+// stays; moved at the mark, the partition's engine is not stopped either.  A job another administrator suspended at an earlier job's stop
 // is neither stopped nor woken: the check wakes only the jobs whose stop it
 // made, once, and its events name those.  Without the other writer the
 // move is served, its record naming the folder read in the turn that
@@ -96,6 +96,10 @@ std::vector<Case> cases() {
        {"RemoteService stop 77", "RemoteService stop 78", "DedupEngine StopBySubStoreId 5", "RemoteService wakeup 77",
         "RemoteService wakeup 78"},
        {kFailedRecord}, "11|60|70|0|11|/ddb/p50", {suspendedBoth, resumedBoth}},
+      {"the folder moved by another writer at the mark: its engine not stopped, the mark cleared", 3,
+       At::CallsAndCommitPoints, {kMoved}, 407, stopped(kMismatch),
+       {"RemoteService stop 77", "RemoteService stop 78", "RemoteService wakeup 77", "RemoteService wakeup 78"},
+       {kFailedRecord}, "11|60|70|0|11|/srv/ddb/elsewhere", {suspendedBoth, resumedBoth}},
       {"the folder moved by another writer at the engine stop: not overwritten, the mark cleared", 4,
        At::CallsAndCommitPoints, {kMoved}, 407, stopped(kMismatch),
        {"RemoteService stop 77", "RemoteService stop 78", "DedupEngine StopBySubStoreId 5", "RemoteService wakeup 77",
