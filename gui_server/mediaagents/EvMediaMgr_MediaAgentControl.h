@@ -64,6 +64,9 @@ class IdxDirectoryConfiguration;
 namespace mm::mediaagentcontrol {
 
 inline constexpr char kTag[] = "EvMediaMgr::onMsgMediaAgentControl";
+// The key under which a failure's reply says what stays of an index cache
+// profile set (frame/RequestPutBacks.h, sayWhatStaysOnFailure).
+inline constexpr char kProfileStaysKey[] = "index cache profile";
 
 enum Element : unsigned int {
   kRowEnd = 2052,

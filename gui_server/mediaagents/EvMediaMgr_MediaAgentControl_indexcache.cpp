@@ -190,7 +190,7 @@ Step Request::overwriteIndexCacheLocation(const std::string& stays) {
   // whatever ends the request from the call on, a throw included, says it.
   if (mm::request::commitPoint(m_responder.log(), "the index cache profile set stays with its record") != 0)
     return databaseFailed("The index cache profile could not be kept.");
-  mm::request::sayWhatStaysOnFailure("index cache profile", stays);
+  mm::request::sayWhatStaysOnFailure(kProfileStaysKey, stays);
   EvExternal(0).overwriteIndexCacheLocation(static_cast<int>(m_state.mediaAgentOsId), m_state.mediaAgentClient.id);
   return Step::Next;
 }

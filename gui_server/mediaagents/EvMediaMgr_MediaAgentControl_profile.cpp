@@ -19,9 +19,13 @@
 // tool is asked to rewrite the location.  The client's access paths, caches
 // and pools the profile is written to are read again after the tool's
 // check too: one another writer changed meanwhile stops the request there
-// (mm::db::stopRequest), nothing of the profile written.
+// (mm::db::stopRequest), nothing of the profile written.  A profile kept
+// before the location rewrite is read again after it: one another writer
+// replaced meanwhile stops the request, the reply saying that the profile's
+// cache stays.
 #include <string>
 
+#include "gui_server/frame/RequestPutBacks.h"
 #include "gui_server/mediaagents/EvMediaMgr_MediaAgentControl.h"
 #include "gui_server/utilities/utilitiesIndexConfig.h"
 #include "platform/db/RequestGrants.h"
@@ -63,6 +67,10 @@ constexpr unsigned long kMsgIndexConfigurationChanged = 0x230007a2;
 // "The index cache profile set before this failure stays, with its record:
 // MediaAgent [%s] uses index cache [%d]."
 constexpr unsigned long kMsgProfileStays = 0x230007f9;
+// "The index cache profile set before this failure stays, with its record,
+// though another request changed the index configuration of MediaAgent
+// [%s] meanwhile: index cache [%d]."
+constexpr unsigned long kMsgProfileReplacedStays = 0x230007fc;
 
 // What the step decides on of a client's regular access paths: the last
 // one examined with its cache, pool and the cache's catalog server, and
@@ -302,6 +310,20 @@ Step Request::profileOperation() {
         // not looked at, and the operation goes on with operation 15's work.
         if (overwriteIndexCacheLocation(text(kMsgProfileStays, s.clientRowName, chosen)) == Step::End)
           return Step::End;
+        // The rewrite let other writers in, and operation 15's work rests on
+        // the profile set: one another writer replaced meanwhile stops the
+        // request, the profile's cache said as staying.
+        IdxAccessPath_t now;
+        const int reread = accessPaths.getInfoByHostForRegIdxCache(client, now);
+        if (reread != 0 && reread != mm::db::kNoData)
+          return failB("The index cache profile set could not be read again");
+        if (reread == mm::db::kNoData || now.IdxCacheId != chosen) {
+          m_responder.log().error("The index cache profile of client [%d] was replaced by another request meanwhile.",
+                                  client);
+          mm::request::sayWhatStaysOnFailure(kProfileStaysKey, text(kMsgProfileReplacedStays, s.clientRowName, chosen));
+          mm::db::stopRequest(text(kMsgIndexConfigurationChanged, client));
+          return fail(mm::db::rightsWithdrawn());
+        }
       } else {
         if (mm::request::AuditRecord(kClientEntity, client, kPathChangeAudit, who().user)
                 .param(kParamPathChange, s.indexCachePath, s.mediaAgentClient.name)

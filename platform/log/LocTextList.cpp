@@ -324,6 +324,7 @@ constexpr LocText kOwnTexts[] = {
     {0x230007f9, "The index cache profile set before this failure stays, with its record: MediaAgent [%s] uses index cache [%d]."},
     {0x230007fa, "Deduplication store [%d] stays marked as copying its partitions: a later move of its access paths that ends well clears the mark."},
     {0x230007fb, "The index configuration made for MediaAgent [%s], which had none, stays, with its record: index cache [%d]."},
+    {0x230007fc, "The index cache profile set before this failure stays, with its record, though another request changed the index configuration of MediaAgent [%s] meanwhile: index cache [%d]."},
     {0x23000816, "An index cache server profile cannot be created: the MediaAgent keeps its index cache on a network share."},
     {0x23000820, "A name the request gives holds a control character (code %lu at byte %lu): it was not stored."},
     {0x230008b0, "The client is not a MediaAgent: it has no MediaAgent information."},

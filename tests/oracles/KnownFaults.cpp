@@ -7,7 +7,6 @@
 namespace mm::test {
 namespace {
 
-constexpr std::string_view kEndState = kEndStateJudgement;
 constexpr std::string_view kTurnLock = kTurnLockJudgement;
 constexpr std::string_view kValueReadBefore = kValueReadBeforeJudgement;
 
@@ -28,22 +27,7 @@ constexpr std::string_view kLibraryStateLost =
     "not listed: a library property set after a place replaces another writer's value there, where the request "
     "run alone on that writer's state stops at an earlier operation's check it passed before the place";
 
-// An own value replaced at a place, found by the value changer's moves of
-// the numbers a run wrote before a place where it acts after it.  Looked
-// at: operation 156 keeps the index cache profile it set (the access path
-// re-pointed at the new cache) at its named commit point; another writer
-// points the access path back at its old cache there; the request goes on
-// to the location rewrite and then takes the media agent for one without a
-// profile, making a second cache and access path, and its reply names
-// neither that nor the first cache as staying.
-constexpr std::string_view kProfileReplaced =
-    "not listed: an index cache profile another writer replaces once operation 156 kept it is not read again: "
-    "the request goes on as if its profile stood, makes another cache, and its reply names neither cache";
 const std::vector<KnownFault> kRows = {
-    // End states.
-    {"onMsgMediaAgentControl", kEndState,
-     R"(index cache \[\d+\] ends neither as before the request \(untouched or put back\) nor as the run that did its work left it, and the reply does not name it as staying)",
-     kProfileReplaced},
     // Values read before a place.
     {"onMsgLibraryControl", kValueReadBefore, R"(MMLibrary#1\.MountTimeoutSec)", kLibraryStateLost},
     // The runs with the write lock held at a turn's begin.

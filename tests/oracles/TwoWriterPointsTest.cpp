@@ -634,7 +634,7 @@ Judged judgeMoved(const PlaceRequest& request, int user, const AtPlace& at, cons
   // end: no call after the place goes to its row as if its own stood (the
   // engine told to prune a store whose switch another writer turned off),
   // unless the request stopped.
-  if (write.readColumns && !stopped(beside.watched.run)) {
+  if (!stopped(beside.watched.run)) {
     for (size_t i = 0; i < write.moved.size(); ++i) {
       const MovedColumn& moved = write.moved[i];
       if (!moved.own || besideValues[i] != mm::db::asText(moved.value)) continue;

@@ -960,6 +960,47 @@ TEST(MediaAgentControlProfileKept, ARewriteThatThrowsIsAnsweredNamingTheProfile)
   EXPECT_EQ(number(db, "SELECT IdxCacheId FROM IdxAccessPath WHERE IdxAccessPathId = 1"), 2);
 }
 
+// Operation 156 whose profile another writer replaces at the location
+// rewrite (the client's access path pointed back at its old cache): the
+// work after the rewrite rests on the profile set, so the request stops
+// there, its reply naming the profile's cache as staying, and makes no
+// index configuration for a client it would take for one without any.
+TEST(MediaAgentControlProfileKept, AProfileReplacedAtTheRewriteStopsTheRequestNamingItsCache) {
+  const auto run = [](TestDb& db, int point) {
+    addFixture(db);
+    online(db);
+    mm::test::answer(Family::MoveDir, "overwriteicl", "", 0);
+    EvMediaMgr mgr;
+    const mm::test::WriterAtCall writer(point, {"UPDATE IdxAccessPath SET IdxCacheId = 1 WHERE IdxAccessPathId = 1"});
+    const mm::test::HostCallRun done = mm::test::callHost(
+        mgr, kHandler, kOperator, mm::test::request(withMediaAgent1({i32(8447, 0), idText(9097, -1, ""), op(156)})));
+    EXPECT_EQ(writer.committed(), point != 0);
+    return done;
+  };
+  int rewrite = 0;
+  {
+    TestDb served;
+    run(served, 0);
+    const std::vector<std::string> calls = mm::test::callTexts(served);
+    for (size_t i = 0; i < calls.size() && rewrite == 0; ++i)
+      if (calls[i].find("overwriteicl") != std::string::npos) rewrite = static_cast<int>(i) + 1;
+    ASSERT_NE(rewrite, 0) << "the served run rewrites the location";
+  }
+  TestDb db;
+  const mm::test::HostCallRun done = run(db, rewrite);
+  EXPECT_TRUE(done.exitsFailed());
+  const std::vector<std::string> replies = mm::test::repliesOf(done);
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_NE(replies[0].find("The request was stopped: "), std::string::npos) << replies[0];
+  EXPECT_NE(replies[0].find("The index cache profile set before this failure stays, with its record, though another "
+                            "request changed the index configuration of MediaAgent [ma1] meanwhile: index cache [2]."),
+            std::string::npos)
+      << replies[0];
+  EXPECT_EQ(number(db, "SELECT IdxCacheId FROM IdxAccessPath WHERE IdxAccessPathId = 1"), 1);
+  EXPECT_EQ(number(db, "SELECT COUNT(*) FROM IdxCache WHERE IdxCacheId > 2"), 0);
+  EXPECT_EQ(mm::db::openTranCount(), 0u);
+}
+
 // Share credentials reach the directory tool as words of its argument
 // vector, the password (the form prepared for storage) after "-p" and
 // masked in the record; no log line shows it.  A path holding a quote is a
