@@ -8,8 +8,9 @@
 // taken back by its failure handling.  A partition another writer
 // moved there (the stale console's case, come up after the checks) is not
 // overwritten: the move stops as a refusal and the other writer's folder
-// stays; moved at the mark, the partition's engine is not stopped either.  A job another administrator suspended at an earlier job's stop
-// is neither stopped nor woken: the check wakes only the jobs whose stop it
+// stays; moved at the mark, the partition's engine is not stopped either.
+// A job another administrator suspended at an earlier job's stop is
+// neither stopped nor woken: the check wakes only the jobs whose stop it
 // made, once, and its events name those.  Without the other writer the
 // move is served, its record naming the folder read in the turn that
 // writes.
