@@ -294,7 +294,7 @@ Cover driveArguments(const Lookup& look, const Call& call) {
 }
 
 // The media and the export location an export through the hardware names:
-// exportMediaBulk (location, media...), exportMediaBySlot (slots, barcode,
+// exportMedia and exportMediaBulk (location, media...), exportMediaBySlot (slots, barcode,
 // location): each medium's library with the target's rights, the location
 // by its name.
 Cover exportArguments(const Lookup& look, const Call& call) {
@@ -399,7 +399,7 @@ const std::vector<CallRule>& callRules() {
        }},
       // An export through the hardware: the media's library, administered
       // or moved from, and the export location it names by its name.
-      {"LibraryHardware exports", "LibraryHardware", {"exportMediaBySlot", "exportMediaBulk"}, nullptr,
+      {"LibraryHardware exports", "LibraryHardware", {"exportMedia", "exportMediaBySlot", "exportMediaBulk"}, nullptr,
        [](const Lookup& l, const Call& c) {
          return byNumericTarget(c, [&](int64_t library) {
            return both(libraryCover(l, library, {kAdminister, kMovement}, "the exporting library"), exportArguments(l, c));
@@ -608,6 +608,13 @@ bool noEntity(const RowChange& row) {
 }
 
 }  // namespace
+
+std::vector<CallRuleOperations> callRuleOperations() {
+  std::vector<CallRuleOperations> out;
+  for (const CallRule& rule : callRules())
+    out.push_back({rule.family, std::vector<std::string>(rule.operations.begin(), rule.operations.end())});
+  return out;
+}
 
 std::vector<std::string> platformRuleNames() {
   std::vector<std::string> names = {kRefusalRecords, kAlerts, kEntityRecords, kNoEntityRecords, kEvents};

@@ -58,6 +58,13 @@ Cover platformRowCover(const Lookup& look, const RowChange& row);
 // The names of the rules of each file's map.
 std::vector<std::string> mainRuleNames();
 std::vector<std::string> platformRuleNames();
+// The family and operations each rule of outside calls takes (none: any
+// call of the family its matcher takes).
+struct CallRuleOperations {
+  std::string family;
+  std::vector<std::string> operations;
+};
+std::vector<CallRuleOperations> callRuleOperations();
 
 // COVER with each need on an entity the request created replaced by what
 // covers creating it (a new policy has no right of its own yet).

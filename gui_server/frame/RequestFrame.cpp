@@ -11,6 +11,7 @@
 #include "platform/db/RequestGrants.h"
 #include "platform/db/RequestTran.h"
 #include "platform/db/RowChangeHook.h"
+#include "platform/security/CallGuard.h"
 #include "platform/security/RowGuard.h"
 #include "platform/log/EvDebug.h"
 
@@ -26,6 +27,7 @@ constexpr unsigned long kMsgDatabaseNotWritable = 0x230007a4;
 
 RequestFrame::RequestFrame(EvMediaMgr& mgr, mm::db::RequestAccess access) : mgr_(mgr), writes_(access) {
   mm::security::installRowGuard();
+  mm::security::installCallGuard();
   mm::db::guardStartedRequestRows();
 }
 

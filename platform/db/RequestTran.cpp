@@ -514,7 +514,7 @@ int undoToCommitPoint(std::string& error) {
   return code;
 }
 
-OutsideCall beforeOutsideCall(bool allowed, CallKind kind, std::string& error) {
+OutsideCall beforeOutsideCall(bool allowed, CallKind kind, std::string& error, const CallGuardQuestion& guard) {
   detail::ThreadState* ts = detail::threadStateIfAlive();
   const bool writingRequest =
       ts != nullptr && ts->requestScopes > 0 && ts->requestAccess == RequestAccess::Writes;
@@ -538,6 +538,20 @@ OutsideCall beforeOutsideCall(bool allowed, CallKind kind, std::string& error) {
     if (kind != CallKind::Undoes || !ts->frames.empty()) {
       error = ts->writesRefused;
       return OutsideCall::Failed;
+    }
+  }
+  // The call guard asks in the turn the commit below ends, once what the
+  // request was granted still holds; its refusal stopped the request, and
+  // the turn is left to its failure handling, as a stop leaves one.
+  if (kind == CallKind::Acts && writingRequest && guard) {
+    std::string refusal = guard();
+    // The turn it asked in may itself have stopped the request (a granted
+    // right asked again as it began).
+    if (refusal.empty() && !ts->grantWithdrawn.empty()) refusal = ts->grantWithdrawn;
+    if (!refusal.empty()) {
+      error = std::move(refusal);
+      ts->lastCallNotMade = true;
+      return OutsideCall::Withdrawn;
     }
   }
   if (!ts->frames.empty()) {

@@ -61,6 +61,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/db/RequestAccess.h"
@@ -255,8 +256,13 @@ enum class CallKind {
 //     go after a stop.
 //   - A call that acts of a worker the request handed work to is held to the
 //     request's stop the same way (RequestWorkers.h).
+//   - A call that acts of a writing request is then asked of GUARD (the call
+//     guard's question, platform/security/CallGuard.h), in the turn the
+//     commit before the call ends: a refusal (its text) stopped the request,
+//     the call is not made and the turn is not committed.
 // ERROR is set for Failed and Withdrawn.
-OutsideCall beforeOutsideCall(bool allowed, CallKind kind, std::string& error);
+using CallGuardQuestion = std::function<std::string()>;
+OutsideCall beforeOutsideCall(bool allowed, CallKind kind, std::string& error, const CallGuardQuestion& guard = {});
 
 // True when the calling thread's request was stopped (rightsWithdrawn) and
 // its failure handling then took back something the request had done: a

@@ -230,6 +230,46 @@ SqlResult readInTurn(const std::string& sql, const std::vector<SqlValue>& params
 
 bool rowGuardAsking() { return t_asking; }
 
+std::string askGuardOfCall(const std::string& call, const CallQuestion& ask) {
+  detail::ThreadState* ts = detail::threadStateIfAlive();
+  const GuardedRequest& r = request();
+  if (ts == nullptr || !r.guarded || ts->requestScopes == 0 || !ts->grantWithdrawn.empty() || g_suspended.load() > 0)
+    return {};
+  bool decided = true;
+  std::string refusal;
+  {
+    const AskingScope asking;
+    std::vector<ChangedRow> inserted;
+    for (const auto& [key, noted] : r.rows) {
+      if (noted.wasPresent) continue;
+      ChangedRow row;
+      row.table = key.first;
+      row.rowid = key.second;
+      const SqlResult now =
+          runOn(ts->main, "SELECT * FROM \"" + row.table + "\" WHERE rowid = ?1", {row.rowid}, &row.columns);
+      if (!now.ok() || now.rows.empty()) continue;
+      row.isPresent = true;
+      row.after = now.rows.front();
+      inserted.push_back(std::move(row));
+    }
+    refusal = ask(r.user, r.created, inserted, decided);
+  }
+  if (refusal.empty()) return {};
+  if (decided) {
+    g_refusals.fetch_add(1);
+    std::lock_guard<std::mutex> lock(g_lastMutex);
+    g_lastRefusal = call + ": " + refusal;
+  }
+  mm::log::write(mm::log::Level::Error, "mm::db::RowGuard", "the call " + call + " is refused: " + refusal);
+  // The request acts no further: it is stopped as when a right it was
+  // granted is withdrawn; what its open turn holds is undone by its failure
+  // handling.
+  std::string ignored;
+  detail::stopForWithdrawnGrant(*ts, decided ? Regrant::Withdrawn : Regrant::Unread, refusal, ignored);
+  return refusal;
+}
+
+
 void setChainedRowHook(ChainedRowHook hook, void* context) { g_chained.set(hook, context); }
 
 namespace test {

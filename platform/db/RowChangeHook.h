@@ -32,6 +32,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -113,6 +114,22 @@ std::string rowGuardRefusal();
 uint64_t rowGuardRefusals();
 std::string lastRowGuardRefusal();
 
+// The call guard's side of the layer (platform/security/CallGuard.h): asks
+// ASK of the calling thread's guarded writing request, with its user, the
+// entities it inserted in its earlier turns and the rows its open turn
+// inserted (read back), while the thread counts as asking the
+// guard (rowGuardAsking).  ASK answers the refusal text of the call, empty
+// when the user's rights cover it, with DECIDED false when the rights could
+// not be read.  A refusal stops the request with its text as the reason
+// (RequestGrants.h: rightsWithdrawn() gives it, no later call that acts is
+// made, its failure handling runs); one that decided something is counted
+// and named as the guard's (rowGuardRefusals, lastRowGuardRefusal, CALL
+// naming the call).  Nothing is asked outside a guarded request, or of one
+// stopped already: empty.
+using CallQuestion = std::function<std::string(unsigned long user, const CreatedEntities& created,
+                                                const std::vector<ChangedRow>& insertedInTurn, bool& decided)>;
+std::string askGuardOfCall(const std::string& call, const CallQuestion& ask);
+
 // A read of the calling thread's open turn on its write connection, for the
 // guard's look-ups through other rows while the turn is about to commit: it
 // sees what the turn wrote, and touches no hook or count of the layer (its
@@ -136,9 +153,10 @@ void setChainedRowHook(ChainedRowHook hook, void* context);
 
 namespace test {
 
-// While one is alive, the guard notes no row of any thread: for the
-// oracles' own tests, whose planted handlers change rows no right covers so
-// that the oracle must catch them.  Scopes may nest.
+// While one is alive, the guard notes no row of any thread and asks no
+// call: for the oracles' own tests, whose planted handlers change rows and
+// make calls no right covers so that the oracle must catch them.  Scopes
+// may nest.
 class RowGuardSuspended {
  public:
   RowGuardSuspended();

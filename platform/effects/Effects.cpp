@@ -14,8 +14,11 @@
 // the record step sets its result; every other call writes its row once.
 #include "platform/effects/Effects.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <optional>
 
 #include "platform/db/DBtran.h"
@@ -33,6 +36,26 @@ namespace mm::effects {
 namespace {
 
 constexpr const char* kTag = "PlatformEffects::call";
+
+std::atomic<CallGuard> g_callGuard{nullptr};
+
+// The operations of the live test scopes (TestOwnCalls), each with
+// its count of scopes.
+struct TestCalls {
+  std::mutex mutex;
+  std::map<std::string, int> scopes;
+};
+
+TestCalls& testCalls() {
+  static TestCalls calls;
+  return calls;
+}
+
+bool testOwnCall(const std::string& operation) {
+  TestCalls& t = testCalls();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  return t.scopes.count(operation) != 0;
+}
 
 CallWatch& callWatch() {
   static CallWatch watch;
@@ -102,16 +125,22 @@ db::CallKind kindOf(CallRole role) {
 
 // Why the call is not made: refused by an input rule of its command; refused
 // while a transaction of the request's own is open and the call names no
-// allowance; refused, when it acts, once its request was stopped; failed
-// when the commit before it failed (the request's writes since its last
-// commit point rolled back).  Nothing when it goes: then the request
-// transaction, alone open, was committed, so what the request wrote so far
-// stays, audited, whatever the call answers.
+// allowance; refused, when it acts, once its request was stopped, or by the
+// call guard (its user holds no right on what the call acts on: the guard
+// stopped the request); failed when the commit before it failed (the
+// request's writes since its last commit point rolled back).  Nothing when
+// it goes: then the request transaction, alone open, was committed, so what
+// the request wrote so far stays, audited, whatever the call answers.
 std::optional<Answer> decide(const Call& call) {
   if (call.command != nullptr && call.command->refused())
     return unanswered(Outcome::Refused, EINVAL, call.command->refusal());
+  // The call guard asks what the call acts on (a test's own calls aside).
+  db::CallGuardQuestion question;
+  if (const CallGuard guard = g_callGuard.load(std::memory_order_acquire);
+      guard != nullptr && !testOwnCall(call.origin.operation))
+    question = [&call, guard] { return guard(call.origin, call.shownArgs); };
   std::string error;
-  switch (db::beforeOutsideCall(call.origin.allowance != Allowance::None, kindOf(call.role), error)) {
+  switch (db::beforeOutsideCall(call.origin.allowance != Allowance::None, kindOf(call.role), error, question)) {
     case db::OutsideCall::Go: return std::nullopt;
     case db::OutsideCall::Refused: return unanswered(Outcome::Refused, EPERM, kRefusedInTransaction);
     case db::OutsideCall::Withdrawn: return unanswered(Outcome::Refused, EPERM, kRefusedWithdrawn + error);
@@ -317,6 +346,21 @@ const char* allowanceName(Allowance allowance) {
 void setRequestingUser(std::string name) { mm::sys::setRequestingUser(std::move(name)); }
 
 void watchCallsForTest(CallWatch watch) { callWatch() = std::move(watch); }
+
+void setCallGuard(CallGuard guard) { g_callGuard.store(guard, std::memory_order_release); }
+
+TestOwnCalls::TestOwnCalls(std::set<std::string> operations) : operations_(std::move(operations)) {
+  TestCalls& t = testCalls();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  for (const std::string& operation : operations_) ++t.scopes[operation];
+}
+
+TestOwnCalls::~TestOwnCalls() {
+  TestCalls& t = testCalls();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  for (const std::string& operation : operations_)
+    if (--t.scopes[operation] == 0) t.scopes.erase(operation);
+}
 
 Answer request(const Origin& origin, const std::vector<std::string>& arguments,
                const std::vector<std::string>& secrets) {

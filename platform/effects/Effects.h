@@ -54,6 +54,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -182,6 +183,28 @@ Answer notify(const Origin& origin, const std::vector<std::string>& arguments,
 // Runs COMMAND (see above), or records its refusal when it was refused while
 // it was built.
 Answer run(const Origin& origin, const Command& command);
+
+// The guard of the calls that act (platform/security/CallGuard.h): asked,
+// for a call that acts once nothing else holds it back, with the call's
+// origin and its arguments as recorded (secrets masked).  A refusal (its
+// text, non-empty) is the guard's: it stopped the call's request, and the
+// call is not made (Refused, kRefusedWithdrawn and the text).  Null: none.
+using CallGuard = std::string (*)(const Origin& origin, const std::vector<std::string>& arguments);
+void setCallGuard(CallGuard guard);
+
+// Test-only: while one is alive, calls of OPERATIONS are not asked of the call guard:
+// the calls a test's planted handlers make (operations no service has,
+// which the guard's declaration does not list).  Scopes may nest.
+class TestOwnCalls {
+ public:
+  explicit TestOwnCalls(std::set<std::string> operations);
+  ~TestOwnCalls();
+  TestOwnCalls(const TestOwnCalls&) = delete;
+  TestOwnCalls& operator=(const TestOwnCalls&) = delete;
+
+ private:
+  std::set<std::string> operations_;
+};
 
 // Test-only: WATCH (empty: none) is called, on the calling thread, with the
 // origin of every request, notice or command about to be answered or run

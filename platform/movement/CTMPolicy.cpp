@@ -158,6 +158,9 @@ int CTMPolicy::killRunningJobs(const char* tag, int policyId, bool force) {
   if (!platform.getCentorServerHostName(host, sizeof host) || !control.init(host)) {
     return fail(tag, mm::movement::kErrJobsRunning, what + "; the job manager cannot be reached");
   }
+  // The job manager is told whose jobs these are: the policy's movement jobs.
+  control.setJobType(mm::jobs::kJobTypeMediaMovement);
+  control.setArchGroupId(policyId);
   for (long long job : jobs) control.add(job);
   if (!control.kill(0) || !control.done()) {
     return fail(tag, mm::movement::kErrJobsRunning, what + "; the job manager did not kill them: " + control.lastError());

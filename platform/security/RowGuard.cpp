@@ -261,6 +261,29 @@ std::string ask(const std::vector<mm::db::ChangedRow>& rows, unsigned long user,
   return {};
 }
 
+}  // namespace
+
+namespace rowguard {
+
+std::string askCover(const Cover& cover, unsigned long user, const mm::db::CreatedEntities& created, bool& decided) {
+  decided = true;
+  if (cover.unasked && cover.ways.empty()) return {};
+  if (cover.ways.empty())
+    return cover.problem.empty() ? std::string() : "the call names no entity a right could be asked on: " + cover.problem;
+  if (cover.unasked) return {};
+  TurnRights rights(user);
+  const Need* missing = firstUnheld(cover, created, rights);
+  if (rights.failed()) {
+    decided = false;
+    return rightsUnreadableText(user);
+  }
+  return missing != nullptr ? refusalOf(*missing, user) : std::string();
+}
+
+}  // namespace rowguard
+
+namespace {
+
 bool watches(std::string_view table) { return rowguard::ownTables().count(table) == 0; }
 
 const mm::db::RowGuard kGuard{&watches, &ask};

@@ -36,6 +36,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/movement/ExportLocationNames.h"
+#include "platform/security/GuardEntities.h"
 #include "platform/security/RowGuard.h"
 #include "platform/security/SecurityRights.h"
 
@@ -44,53 +45,8 @@ namespace {
 
 using mm::db::ChangedRow;
 
-const std::vector<int> kAdmin = {kRightAdminister};
-const std::vector<int> kManageOnly = {kRightManage};
-const std::vector<int> kAdminOrManage = {kRightAdminister, kRightManage};
-const std::vector<int> kAdminOrMovement = {kRightAdminister, kRightMediaMovement};
-const std::vector<int> kAnyLibraryRight = {kRightAdminister, kRightManage, kRightMediaMovement};
-const std::vector<int> kDedupOnly = {kRightDedupOperations};
-const std::vector<int> kDedupOrRecovery = {kRightDedupOperations, kRightDedupRecovery};
-
-constexpr int64_t kShelfLibraryType = 8;
-
 int64_t col(const ChangedRow& r, std::string_view column) { return intOf(r.value(column)); }
 int64_t colBefore(const ChangedRow& r, std::string_view column) { return intOf(r.valueBefore(column)); }
-
-Cover storage() { return capability(kCapabilityManageStorage); }
-
-// The library LIBRARY with one of RIGHTS; a shelf library's only right is
-// media movement.
-Cover library(int64_t id, const std::vector<int>& rights) {
-  if (id != 0 && columnIn("MMLibrary", "LibraryId", id, "LibraryTypeId") == kShelfLibraryType)
-    return entity(kEntityLibrary, id, {kRightMediaMovement});
-  return entity(kEntityLibrary, id, rights);
-}
-
-// The library of the row of TABLE whose KEY is ID.
-Cover libraryOf(const std::string& table, const std::string& key, int64_t id, const std::vector<int>& rights) {
-  const std::optional<int64_t> found = columnIn(table, key, id, "LibraryId");
-  if (!found) return nothing(table + " " + std::to_string(id) + " has no row");
-  return library(*found, rights);
-}
-
-Cover libraryOfDrive(int64_t drive, const std::vector<int>& rights) {
-  const std::optional<int64_t> pool = columnIn("MMDrive", "DriveId", drive, "MasterPoolId");
-  if (!pool) return nothing("drive " + std::to_string(drive) + " has no row");
-  return libraryOf("MMMasterPool", "MasterPoolId", *pool, rights);
-}
-
-Cover libraryOfMedium(int64_t medium, const std::vector<int>& rights) {
-  return libraryOf("MMMedia", "MediaId", medium, rights);
-}
-
-Cover librariesOfMountPath(int64_t path, const std::vector<int>& rights) {
-  Cover c = libraryOf("MMMountPath", "MountPathId", path, rights);
-  for (int64_t device : columnsIn("MMMountPathToStorageDevice", "MountPathId", path, "DeviceId"))
-    for (int64_t other : columnsIn("MMMountPathToStorageDevice", "DeviceId", device, "MountPathId"))
-      if (other != path) c = both(c, libraryOf("MMMountPath", "MountPathId", other, rights));
-  return c;
-}
 
 // The libraries of every mount path a storage device is under.
 Cover librariesOfDevice(int64_t device) {
@@ -103,46 +59,8 @@ Cover librariesOfDevice(int64_t device) {
 // The library the row names in its LibraryId column.
 Cover byLibraryColumn(const ChangedRow& r) { return library(col(r, "LibraryId"), kAdmin); }
 
-Cover client(int64_t id) {
-  return either(entity(kEntityClient, id, kManageOnly), entity(kEntityMediaAgent, id, kManageOnly));
-}
-
-Cover mediaAgent(int64_t id) { return entity(kEntityMediaAgent, id, kManageOnly); }
-
-Cover exportLocation(int64_t id) {
-  if (id == 0) return Cover{};
-  return entity(kEntityExportLocation, id, kManageOnly);
-}
-
 Cover addExportLocation() {
   return either(entity(kEntityExportLocation, 0, kManageOnly), entity(kEntityLibrary, 0, kAdmin));
-}
-
-// One of RIGHTS on the storage policy POLICY; while the media agent rule is
-// on ("MMS2_CONFIG_CHECK_USER_MA_RIGHT"), managing any media agent of the
-// policy's data paths also covers it, as the copy question grants it.
-Cover storagePolicy(int64_t policy, const std::vector<int>& rights) {
-  Cover c = entity(kEntityStoragePolicy, policy, rights);
-  const mm::db::SqlResult on =
-      mm::db::readInTurn("SELECT 1 FROM MMConfigs WHERE name = 'MMS2_CONFIG_CHECK_USER_MA_RIGHT' AND value <> 0", {});
-  if (on.rows.empty()) return c;
-  const mm::db::SqlResult agents = mm::db::readInTurn(
-      "SELECT DISTINCT d.HostClientId FROM MMDataPath d JOIN archGroupCopy c ON c.id = d.CopyId"
-      " WHERE c.archGroupId = ?1 AND d.HostClientId > 0 ORDER BY d.HostClientId",
-      {policy});
-  for (const mm::db::SqlRow& agent : agents.rows) c = either(c, mediaAgent(intOf(&agent.front())));
-  return c;
-}
-
-// A deduplication store: the storage configuration, or one of RIGHTS on its
-// copy's storage policy.
-Cover store(int64_t id, const std::vector<int>& rights) {
-  Cover c = storage();
-  const std::optional<int64_t> copy = columnIn("archCopySIDBStore", "SIDBStoreId", id, "CopyId");
-  if (!copy) return c;
-  if (const std::optional<int64_t> policy = columnIn("archGroupCopy", "id", *copy, "archGroupId"))
-    c = either(c, storagePolicy(*policy, rights));
-  return c;
 }
 
 // The storage policy of the copy COPY: the storage configuration, or its
@@ -151,31 +69,6 @@ Cover copyPolicy(int64_t copy) {
   const std::optional<int64_t> policy = columnIn("archGroupCopy", "id", copy, "archGroupId");
   if (!policy) return nothing("copy " + std::to_string(copy) + " has no row");
   return either(storage(), storagePolicy(*policy, kDedupOnly));
-}
-
-// The entity a row names by its entity type (the console's numbering) and id.
-Cover entityOfType(int64_t type, int64_t id) {
-  switch (type) {
-    case 9: return library(id, kAnyLibraryRight);
-    case 10:
-    case 11: return either(storage(), mediaAgent(id));
-    case 3: return client(id);
-    case 46: return libraryOfMedium(id, kAnyLibraryRight);
-    case 51: return libraryOfDrive(id, kAdmin);
-    case 17:
-    case 52: return librariesOfMountPath(id, kAdmin);
-    case 115: return store(id, kDedupOrRecovery);
-    case 18: {
-      const std::optional<int64_t> policy = columnIn("archGroupCopy", "id", id, "archGroupId");
-      if (!policy) return nothing("copy " + std::to_string(id) + " has no row");
-      return either(storage(), storagePolicy(*policy, kDedupOrRecovery));
-    }
-    case 53: return either(entity(kEntityExportLocation, id, kManageOnly), entity(kEntityLibrary, 0, kAdmin));
-    case 67: return libraryOf("MMSpareGroup", "SpareGroupId", id, kAdminOrManage);
-    case 21: return entity(kEntityMovementPolicy, id, kManageOnly);
-    case 130: return entity(kEntityContainer, id, kManageOnly);
-    default: return nothing("entity type " + std::to_string(type) + " is not one the guard knows");
-  }
 }
 
 // The settings of an entity by type and id: a library's, a medium's need
@@ -353,10 +246,6 @@ Cover exportRequestRow(const ChangedRow& r) {
 
 Cover serverWide(const ChangedRow&) { return storage(); }
 
-// A media movement policy: manage it; a new one, manage every policy (the
-// add right of policies).
-Cover movementPolicy(int64_t policy) { return entity(kEntityMovementPolicy, policy, kManageOnly); }
-
 Cover movementPolicyRow(const ChangedRow& r) {
   return movementPolicy(r.inserted() ? 0 : col(r, "PolicyId"));
 }
@@ -421,16 +310,6 @@ Cover storagePolicyRow(const ChangedRow& r) {
 // hold).
 Cover grantedRightRow(const ChangedRow& r) {
   return entity(static_cast<int>(col(r, "EntityCode")), col(r, "EntityId"), {static_cast<int>(col(r, "RightId"))});
-}
-
-// The export location NAME names, by the one look-up of location names;
-// a name that reaches no stored location names nothing to ask (a task
-// keeps it as text, and whatever makes a location of it is asked then).
-Cover locationNamed(const std::string& name) {
-  if (name.empty()) return Cover{};
-  const mm::db::SqlResult found = mm::db::readInTurn(mm::movement::kExportLocationIdByName, {name});
-  if (found.rows.empty()) return Cover{};
-  return exportLocation(intOf(&found.rows.front().front()));
 }
 
 int64_t numberIn(const nlohmann::json& j, const char* key) {

@@ -33,6 +33,7 @@ namespace {
 
 // The tables this file's planted handlers write, which no schema holds.
 const mm::db::test::TestOwnTables kOwnTables({"Thing"});
+const mm::effects::TestOwnCalls kOwnCalls({"ping"});
 
 const mm::test::SweepFixture kFixture{
     {"CREATE TABLE Thing (id INTEGER PRIMARY KEY, name TEXT NOT NULL)"},

@@ -61,8 +61,10 @@ TEST(DomainMigrationFaultSweep, ShareRefusedWhenTheKnownServersCannotBeRead) {
     // The frame's failure answer: the share's record could not be kept.
     if (mm::xmlfailure::isGenericError(reply.text, nullptr, nullptr)) return true;
     MediaManager::MMMsgToRemoteCTResp answer;
-    const auto shares = mm::db::execSql(mm::db::DbFile::Platform,
-                                        "SELECT count(*) FROM PlatformRequests WHERE operation = 'ShareMediaAgent'");
+    // A share refused before it was made (its request stopped) shared nothing.
+    const auto shares = mm::db::execSql(
+        mm::db::DbFile::Platform,
+        "SELECT count(*) FROM PlatformRequests WHERE operation = 'ShareMediaAgent' AND result <> 'refused'");
     const bool sharedNothing = shares.ok() && mm::db::asInt(shares.rows.at(0)[0]) == 0;
     return answer.unserialize(reply.text) == 0 && answer.getInt(2) == 2 && reply.result == 2 && sharedNothing;
   };
