@@ -269,7 +269,6 @@ std::string askGuardOfCall(const std::string& call, const CallQuestion& ask) {
   return refusal;
 }
 
-
 void setChainedRowHook(ChainedRowHook hook, void* context) { g_chained.set(hook, context); }
 
 namespace test {

@@ -192,9 +192,10 @@ Answer run(const Origin& origin, const Command& command);
 using CallGuard = std::string (*)(const Origin& origin, const std::vector<std::string>& arguments);
 void setCallGuard(CallGuard guard);
 
-// Test-only: while one is alive, calls of OPERATIONS are not asked of the call guard:
-// the calls a test's planted handlers make (operations no service has,
-// which the guard's declaration does not list).  Scopes may nest.
+// Test-only: while one is alive, calls of OPERATIONS are not asked of the
+// call guard: the calls a test's planted handlers make (operations no
+// service has, which the guard's declaration does not list).  Scopes may
+// nest.
 class TestOwnCalls {
  public:
   explicit TestOwnCalls(std::set<std::string> operations);

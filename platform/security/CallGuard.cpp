@@ -22,7 +22,7 @@ std::string askCall(const mm::effects::Origin& origin, const std::vector<std::st
         mm::db::CreatedEntities made = created;
         for (const mm::db::ChangedRow& row : inserted)
           if (const auto entity = rowguard::entityMade(row)) made.insert(*entity);
-        return rowguard::askCover(callguard::callCover(call), user, made, decided);
+        return rowguard::askCall(callguard::callCover(call), user, made, decided);
       });
 }
 

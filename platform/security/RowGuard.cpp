@@ -145,6 +145,7 @@ class TurnRights {
 
   // True once a question could not be read: nothing is decided then.
   bool failed() const { return failed_; }
+  unsigned long user() const { return user_; }
 
   // Whether the user holds one of NEED's rights.
   bool holds(const Need& need) {
@@ -225,6 +226,25 @@ const Need* firstUnheld(const Cover& cover, const mm::db::CreatedEntities& creat
   return named;
 }
 
+// The refusal text of COVER, asked through RIGHTS, empty when it is covered:
+// WHAT ("change", "call") names what needs it when it names no entity;
+// DECIDED is false when a right could not be read.
+std::string refusalOfCover(const Cover& cover, const mm::db::CreatedEntities& leaning, TurnRights& rights,
+                           const char* what, bool& decided) {
+  decided = true;
+  if (cover.ways.empty())
+    return cover.unasked || cover.problem.empty()
+               ? std::string()
+               : "the " + std::string(what) + " names no entity a right could be asked on: " + cover.problem;
+  if (cover.unasked) return {};
+  const Need* missing = firstUnheld(cover, leaning, rights);
+  if (rights.failed()) {
+    decided = false;
+    return rightsUnreadableText(rights.user());
+  }
+  return missing != nullptr ? refusalOf(*missing, rights.user()) : std::string();
+}
+
 std::string ask(const std::vector<mm::db::ChangedRow>& rows, unsigned long user, mm::db::CreatedEntities& created,
                 std::string& refused) {
   // The entities the turn makes: a later row of the turn naming one leans
@@ -236,26 +256,14 @@ std::string ask(const std::vector<mm::db::ChangedRow>& rows, unsigned long user,
   const TurnRowsScope lookUps(rows);
   TurnRights rights(user);
   for (const mm::db::ChangedRow& row : rows) {
-    const Cover cover = rowguard::rowCover(row);
-    if (cover.unasked && cover.ways.empty()) continue;
-    if (cover.ways.empty()) {
-      if (cover.problem.empty()) continue;
-      refused = describe(row);
-      return "the change names no entity a right could be asked on: " + cover.problem;
-    }
     // An entity's own inserted row is asked the add right of its kind.
     const mm::db::CreatedEntities& leaning = row.inserted() && rowguard::entityMade(row) ? created : made;
-    if (cover.unasked) continue;
-    const Need* missing = firstUnheld(cover, leaning, rights);
-    if (rights.failed()) {
-      // A refusal that decides nothing: no row is named as refused.
-      refused.clear();
-      return rightsUnreadableText(user);
-    }
-    if (missing != nullptr) {
-      refused = describe(row);
-      return refusalOf(*missing, user);
-    }
+    bool decided = true;
+    std::string refusal = refusalOfCover(rowguard::rowCover(row), leaning, rights, "change", decided);
+    if (refusal.empty()) continue;
+    // A refusal that decides nothing names no row as refused.
+    refused = decided ? describe(row) : std::string();
+    return refusal;
   }
   created = std::move(made);
   return {};
@@ -265,19 +273,9 @@ std::string ask(const std::vector<mm::db::ChangedRow>& rows, unsigned long user,
 
 namespace rowguard {
 
-std::string askCover(const Cover& cover, unsigned long user, const mm::db::CreatedEntities& created, bool& decided) {
-  decided = true;
-  if (cover.unasked && cover.ways.empty()) return {};
-  if (cover.ways.empty())
-    return cover.problem.empty() ? std::string() : "the call names no entity a right could be asked on: " + cover.problem;
-  if (cover.unasked) return {};
+std::string askCall(const Cover& cover, unsigned long user, const mm::db::CreatedEntities& created, bool& decided) {
   TurnRights rights(user);
-  const Need* missing = firstUnheld(cover, created, rights);
-  if (rights.failed()) {
-    decided = false;
-    return rightsUnreadableText(user);
-  }
-  return missing != nullptr ? refusalOf(*missing, user) : std::string();
+  return refusalOfCover(cover, created, rights, "call", decided);
 }
 
 }  // namespace rowguard

@@ -94,11 +94,12 @@ std::optional<std::pair<int, int64_t>> entityMade(const mm::db::ChangedRow& row)
 // with the problem that names the table).
 Cover rowCover(const mm::db::ChangedRow& row);
 
-// The refusal text of COVER for USER, empty when he holds one of its ways
-// whole (a need on an entity of CREATED is held: its insertion was asked
-// the add right of its kind); DECIDED is false when a right could not be
-// read (the text then says so).  Each right asked once.
-std::string askCover(const Cover& cover, unsigned long user, const mm::db::CreatedEntities& created, bool& decided);
+// The refusal text of an outside call's COVER for USER (CallGuard.h),
+// asked as a changed row's is, empty when he holds one of its ways whole (a
+// need on an entity of CREATED is held: its insertion was asked the add
+// right of its kind); DECIDED is false when a right could not be read (the
+// text then says so).
+std::string askCall(const Cover& cover, unsigned long user, const mm::db::CreatedEntities& created, bool& decided);
 
 }  // namespace rowguard
 }  // namespace mm::security

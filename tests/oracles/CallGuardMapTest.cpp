@@ -28,18 +28,12 @@ bool names(const Map& map, const std::pair<std::string, std::string>& call) {
   return map.operations.count(call) != 0 || map.wide.count(call.first) != 0;
 }
 
-Map guardMap() {
+// The calls RULES name: each rule's family and operations (none: any call
+// of the family).
+template <class Rules>
+Map mapOf(const Rules& rules) {
   Map map;
-  for (const mm::security::callguard::RuleName& rule : mm::security::callguard::ruleNames()) {
-    if (rule.operations.empty()) map.wide.insert(rule.family);
-    for (const std::string& operation : rule.operations) map.operations.insert({rule.family, operation});
-  }
-  return map;
-}
-
-Map oracleMap() {
-  Map map;
-  for (const mm::oracle::rights::CallRuleOperations& rule : mm::oracle::rights::callRuleOperations()) {
+  for (const auto& rule : rules) {
     if (rule.operations.empty()) map.wide.insert(rule.family);
     for (const std::string& operation : rule.operations) map.operations.insert({rule.family, operation});
   }
@@ -47,8 +41,8 @@ Map oracleMap() {
 }
 
 TEST(CallGuardMap, TheGuardAndTheRightsOracleNameTheSameCalls) {
-  const Map guard = guardMap();
-  const Map oracle = oracleMap();
+  const Map guard = mapOf(mm::security::callguard::ruleNames());
+  const Map oracle = mapOf(mm::oracle::rights::callRuleOperations());
   for (const auto& call : oracle.operations)
     EXPECT_TRUE(names(guard, call)) << call.first << " " << call.second
                                     << " is mapped by the rights oracle, but the call guard names no rule for it";
